@@ -1,0 +1,100 @@
+// The catalog line layout and its state, the settings record, and the program-wide texts.
+// Pure text logic: where a routine must reach the window (the header caption, the file
+// dialogs' defaults) it goes through a listener that the window installs; without one the
+// routines change state only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace qiva {
+
+enum : std::uint8_t { ctDos = 0, ctLong = 1 };
+
+struct TSettings {
+    std::string FileName;
+    std::uint8_t CatType = ctDos;
+    bool ByGroup = false;
+    bool Toolbar = true;
+    bool Header = true;
+    bool Statusbar = true;
+    bool Hints = true;
+    bool SavePos = true;
+    std::int16_t Top = 0;
+    std::int16_t Left = 0;
+    std::int16_t Height = 640;
+    std::int16_t Width = 1000;
+
+    bool operator==(const TSettings&) const = default;
+};
+
+extern const TSettings DefaultSettings;
+
+// The program's base name, upper case, at most 8 characters, from the program file's path.
+std::string ProgName(const std::string& programPath);
+// The settings file: the program's path with its extension replaced by ".INI". The whole
+// path is kept; a cut path would name another file.
+std::string IniFileName(const std::string& programPath);
+
+// The values derived at start-up; messages begin with ProgName() and ": ".
+const std::string& ProgName();
+const std::string& IniFileName();
+void SetProgName(std::string name);
+void SetIniFileName(std::string path);
+
+struct TLayout {
+    std::uint8_t FnmLen = 0;
+    std::uint8_t GrpLen = 0;
+    std::uint8_t DscLen = 0;
+    std::uint8_t FnmPosByFnm = 0;
+    std::uint8_t GrpPosByFnm = 0;
+    std::uint8_t DscPosByFnm = 0;
+    std::uint8_t FnmPosByGrp = 0;
+    std::uint8_t GrpPosByGrp = 0;
+    std::uint8_t DscPosByGrp = 0;
+    std::uint8_t FnmPos = 0;
+    std::uint8_t GrpPos = 0;
+    std::uint8_t DscPos = 0;
+    std::string FnmOrderHeader;
+    std::string GrpOrderHeader;
+
+    bool operator==(const TLayout&) const = default;
+};
+
+// The one layout state of the program; unset until the first SetCatType.
+extern TLayout Layout;
+
+// What the layout routines tell the window.
+class TLayoutListener {
+public:
+    virtual ~TLayoutListener() = default;
+    // Default extension without its dot ("qvc"), and the filter entry counted from 1.
+    virtual void FileDialogDefaults(const std::string& defaultExt, int filterIndex) = 0;
+    virtual void HeaderCaption(const std::string& caption) = 0;
+};
+void SetLayoutListener(TLayoutListener* listener);
+
+// CatType and ByGroup live in the main window's settings record; until one is bound, a
+// record of the layout's own is used.
+void BindSettings(TSettings* settings);
+TSettings& BoundSettings();
+
+void SetCatType(std::uint8_t kind);
+void SetByGroup(bool byGroup);
+
+std::string MakeLine(const std::string& fnm, const std::string& grp, const std::string& dsc);
+std::string LineFnm(const std::string& line);
+std::string LineGrp(const std::string& line);
+std::string LineDsc(const std::string& line);
+std::string FnmToGrpOrder(const std::string& line);
+std::string GrpToFnmOrder(const std::string& line);
+std::string ConvertLine(const std::string& line, std::uint8_t kind);
+
+// The kind that a catalog path's extension names: ".qve" in any letter case is ctLong.
+std::uint8_t CatTypeOfPath(const std::string& path);
+// The text from the last "." after the last "\", ":" or "/", dot included; empty if none.
+std::string PathExtension(const std::string& path);
+// The path with its extension replaced by ext (appended when it has none).
+std::string ChangePathExtension(const std::string& path, const std::string& ext);
+
+} // namespace qiva

@@ -1,0 +1,26 @@
+#include "Dialogs.h"
+
+namespace qiva {
+
+namespace {
+
+TUserInterface* Ui = nullptr;
+TCursor Cursor = TCursor::crDefault;
+
+} // namespace
+
+void SetUserInterface(TUserInterface* ui) { Ui = ui; }
+
+int MessageDlg(const std::string& text, TMsgDlgType type, int buttons, int helpCtx) {
+    return Ui ? Ui->MessageDlg(text, type, buttons, helpCtx) : mrCancel;
+}
+
+void SetScreenCursor(TCursor cursor) {
+    Cursor = cursor;
+    if (Ui)
+        Ui->SetCursor(cursor);
+}
+
+TCursor ScreenCursor() { return Cursor; }
+
+} // namespace qiva

@@ -1,0 +1,57 @@
+// What window-free code needs of the window: message boxes and the screen cursor. The
+// window side installs the real ones; without it, boxes answer Cancel and the cursor is a
+// value only, so the routines stay testable without a window.
+#pragma once
+
+#include <string>
+
+namespace qiva {
+
+enum TModalResult : int {
+    mrNone = 0,
+    mrOk = 1,
+    mrCancel = 2,
+    mrAbort = 3,
+    mrRetry = 4,
+    mrIgnore = 5,
+    mrYes = 6,
+    mrNo = 7,
+};
+
+enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation };
+
+enum TMsgDlgButtons : int {
+    mbYes = 1,
+    mbNo = 2,
+    mbOK = 4,
+    mbCancel = 8,
+    mbYesNoCancel = mbYes | mbNo | mbCancel,
+    mbOKCancel = mbOK | mbCancel,
+};
+
+enum class TCursor { crDefault, crHourGlass };
+
+class TUserInterface {
+public:
+    virtual ~TUserInterface() = default;
+    // text is single-byte (Windows-1252); a carriage return breaks the line.
+    virtual int MessageDlg(const std::string& text, TMsgDlgType type, int buttons, int helpCtx) = 0;
+    virtual void SetCursor(TCursor cursor) = 0;
+};
+
+void SetUserInterface(TUserInterface* ui);
+
+int MessageDlg(const std::string& text, TMsgDlgType type, int buttons, int helpCtx = 0);
+void SetScreenCursor(TCursor cursor);
+TCursor ScreenCursor();
+
+// The hourglass for the length of a block, restored on every path.
+class THourGlass {
+public:
+    THourGlass() { SetScreenCursor(TCursor::crHourGlass); }
+    ~THourGlass() { SetScreenCursor(TCursor::crDefault); }
+    THourGlass(const THourGlass&) = delete;
+    THourGlass& operator=(const THourGlass&) = delete;
+};
+
+} // namespace qiva

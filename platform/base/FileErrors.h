@@ -1,0 +1,34 @@
+// File errors are exceptions; the window's dispatch point shows their message.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace qiva {
+
+class EFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class EFOpenError : public EFileError {
+public:
+    explicit EFOpenError(const std::string& path) : EFileError("Cannot open file " + path) {}
+};
+
+class EFCreateError : public EFileError {
+public:
+    explicit EFCreateError(const std::string& path) : EFileError("Cannot create file " + path) {}
+};
+
+class EReadError : public EFileError {
+public:
+    explicit EReadError(const std::string& path) : EFileError("Read error on file " + path) {}
+};
+
+class EWriteError : public EFileError {
+public:
+    explicit EWriteError(const std::string& path) : EFileError("Write error on file " + path) {}
+};
+
+} // namespace qiva

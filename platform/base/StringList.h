@@ -1,0 +1,66 @@
+// Sorted lines in the one case-insensitive order, stored compactly: the bytes of all lines
+// in one buffer and an 8-byte reference per line, so a million catalog lines cost little
+// more than the file they came from.
+//
+// TSortedLines serves both the list box (equal lines accepted, a new one placed after its
+// equals) and the string lists (a line equal to one present is ignored). Bulk additions sort
+// once, stably, and give exactly the result of adding the lines one by one.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qiva {
+
+class TSortedLines {
+public:
+    explicit TSortedLines(bool acceptDuplicates) : acceptDuplicates_(acceptDuplicates) {}
+
+    int Count() const { return int(refs_.size()); }
+    bool Empty() const { return refs_.empty(); }
+    // The view lasts until the next change of the list.
+    std::string_view operator[](int index) const;
+    std::string Get(int index) const { return std::string((*this)[index]); }
+
+    // The index of the new line; when duplicates are ignored and an equal line is present,
+    // the index of that line and nothing is added.
+    int Add(std::string_view line);
+    // True when an equal line is present; index is then the first of them, otherwise the
+    // place where the line would go.
+    bool Find(std::string_view line, int& index) const;
+    int IndexOf(std::string_view line) const;
+    void Delete(int index);
+    void Clear();
+
+    // Adds many lines with one stable sort; equal to calling Add for each in turn.
+    void AddBulk(const std::function<void(const std::function<void(std::string_view)>&)>& source);
+    void AddBulk(const std::vector<std::string>& lines);
+    // Swaps the lines, not the duplicate rules.
+    void Swap(TSortedLines& other);
+
+    std::vector<std::string> ToVector() const;
+
+private:
+    std::uint64_t Store(std::string_view line);
+    std::string_view View(std::uint64_t ref) const;
+    void MaybeCompact();
+
+    bool acceptDuplicates_;
+    std::string arena_;
+    std::vector<std::uint64_t> refs_;
+    std::size_t garbage_ = 0;
+};
+
+// The sorted string list of the group names and the scratch list: equal texts are ignored.
+class TStringList : public TSortedLines {
+public:
+    TStringList() : TSortedLines(false) {}
+
+    void LoadFromFile(const std::string& path);
+    void SaveToFile(const std::string& path) const;
+};
+
+} // namespace qiva

@@ -1,0 +1,15 @@
+// The one case-insensitive order of the list box and both string lists: ASCII letters
+// folded to upper case, every other byte by its code.
+#pragma once
+
+#include <string_view>
+
+namespace qiva {
+
+int CompareText(std::string_view a, std::string_view b);
+
+struct TextLess {
+    bool operator()(std::string_view a, std::string_view b) const { return CompareText(a, b) < 0; }
+};
+
+} // namespace qiva

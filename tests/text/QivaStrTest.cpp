@@ -1,0 +1,2 @@
+#include "QivaStr.h"
+#include <gtest/gtest.h>
