@@ -1,5 +1,6 @@
 #include "QivaGlob.h"
 
+#include "Dialogs.h"
 #include "QivaStr.h"
 
 namespace qiva {
@@ -16,7 +17,9 @@ TLayoutListener* Listener = nullptr;
 TSettings OwnSettings;
 TSettings* Bound = &OwnSettings;
 
-bool IsSeparator(char c) { return c == '/' || c == '\\' || c == ':'; }
+bool IsSeparator(char c) {
+    return c == '/' || c == '\\' || c == ':';
+}
 
 std::size_t NameStart(const std::string& path) {
     for (std::size_t i = path.size(); i > 0; --i)
@@ -48,15 +51,29 @@ std::string IniFileName(const std::string& programPath) {
     return ChangePathExtension(programPath, ".INI");
 }
 
-const std::string& ProgName() { return TheProgName; }
-const std::string& IniFileName() { return TheIniFileName; }
-void SetProgName(std::string name) { TheProgName = std::move(name); }
-void SetIniFileName(std::string path) { TheIniFileName = std::move(path); }
+const std::string& ProgName() {
+    return TheProgName;
+}
+const std::string& IniFileName() {
+    return TheIniFileName;
+}
+void SetProgName(std::string name) {
+    TheProgName = std::move(name);
+}
+void SetIniFileName(std::string path) {
+    TheIniFileName = std::move(path);
+}
 
-void SetLayoutListener(TLayoutListener* listener) { Listener = listener; }
+void SetLayoutListener(TLayoutListener* listener) {
+    Listener = listener;
+}
 
-void BindSettings(TSettings* settings) { Bound = settings ? settings : &OwnSettings; }
-TSettings& BoundSettings() { return *Bound; }
+void BindSettings(TSettings* settings) {
+    Bound = settings ? settings : &OwnSettings;
+}
+TSettings& BoundSettings() {
+    return *Bound;
+}
 
 void SetCatType(std::uint8_t kind) {
     if (kind == ctDos || kind == ctLong) {
@@ -165,6 +182,12 @@ std::string ChangePathExtension(const std::string& path, const std::string& ext)
 std::uint8_t CatTypeOfPath(const std::string& path) {
     const std::string ext = PathExtension(path);
     return ext.size() == 4 && StrCompNoCase(ext, ".qve") == 0 ? ctLong : ctDos;
+}
+
+bool ShowErrorIf(bool condition, const std::string& text) {
+    if (condition)
+        MessageDlg(ProgName() + ": " + text, TMsgDlgType::mtError, mbOK, 0);
+    return condition;
 }
 
 } // namespace qiva

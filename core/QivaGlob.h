@@ -97,4 +97,8 @@ std::string PathExtension(const std::string& path);
 // The path with its extension replaced by ext (appended when it has none).
 std::string ChangePathExtension(const std::string& path, const std::string& ext);
 
+// When the condition holds, an error box with ProgName(), ": " and the text. Returns the
+// condition, so a caller can test and report in one step.
+bool ShowErrorIf(bool condition, const std::string& text);
+
 } // namespace qiva

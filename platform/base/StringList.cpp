@@ -34,10 +34,9 @@ std::string_view TSortedLines::operator[](int index) const {
 }
 
 bool TSortedLines::Find(std::string_view line, int& index) const {
-    auto it = std::lower_bound(refs_.begin(), refs_.end(), line,
-                               [this](std::uint64_t ref, std::string_view s) {
-                                   return CompareText(View(ref), s) < 0;
-                               });
+    auto it = std::lower_bound(
+        refs_.begin(), refs_.end(), line,
+        [this](std::uint64_t ref, std::string_view s) { return CompareText(View(ref), s) < 0; });
     index = int(it - refs_.begin());
     return it != refs_.end() && CompareText(View(*it), line) == 0;
 }
@@ -47,17 +46,22 @@ int TSortedLines::IndexOf(std::string_view line) const {
     return Find(line, index) ? index : -1;
 }
 
-int TSortedLines::Add(std::string_view line) {
-    int index;
+int TSortedLines::PlaceFor(std::string_view line) const {
     if (!acceptDuplicates_) {
-        if (Find(line, index))
-            return index;
-    } else {
-        auto it = std::upper_bound(refs_.begin(), refs_.end(), line,
-                                   [this](std::string_view s, std::uint64_t ref) {
-                                       return CompareText(s, View(ref)) < 0;
-                                   });
-        index = int(it - refs_.begin());
+        int index;
+        return Find(line, index) ? -1 : index;
+    }
+    auto it = std::upper_bound(
+        refs_.begin(), refs_.end(), line,
+        [this](std::string_view s, std::uint64_t ref) { return CompareText(s, View(ref)) < 0; });
+    return int(it - refs_.begin());
+}
+
+int TSortedLines::Add(std::string_view line) {
+    int index = PlaceFor(line);
+    if (index < 0) {
+        Find(line, index);
+        return index;
     }
     const std::uint64_t ref = Store(line);
     refs_.insert(refs_.begin() + index, ref);
@@ -158,9 +162,8 @@ std::vector<std::string> TSortedLines::ToVector() const {
 void TStringList::LoadFromFile(const std::string& path) {
     // A file that fails part-way leaves the list empty, never half-read.
     Clear();
-    AddBulk([&path](const std::function<void(std::string_view)>& add) {
-        ReadTextLines(path, add);
-    });
+    AddBulk(
+        [&path](const std::function<void(std::string_view)>& add) { ReadTextLines(path, add); });
 }
 
 void TStringList::SaveToFile(const std::string& path) const {

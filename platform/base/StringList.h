@@ -32,6 +32,8 @@ public:
     // place where the line would go.
     bool Find(std::string_view line, int& index) const;
     int IndexOf(std::string_view line) const;
+    // Where Add would put the line; -1 when it would be ignored as a duplicate.
+    int PlaceFor(std::string_view line) const;
     void Delete(int index);
     void Clear();
 

@@ -82,8 +82,8 @@ void ReadTextLines(const std::string& path, const std::function<void(std::string
     std::vector<char> buffer(BufferSize);
     std::string line;
     line.reserve(MaxLineLen);
-    bool pending = false;   // bytes seen since the last line end
-    bool afterCR = false;   // an LF right after CR belongs to the same line end
+    bool pending = false; // bytes seen since the last line end
+    bool afterCR = false; // an LF right after CR belongs to the same line end
     for (;;) {
         const ssize_t n = ::read(fd.get(), buffer.data(), buffer.size());
         if (n < 0) {
@@ -127,13 +127,28 @@ void ReplaceFileAtomically(
     if (char* real = ::realpath(path.c_str(), nullptr)) {
         target = real;
         std::free(real);
+    } else {
+        // A link to a file not made yet: follow it by hand, so the file is made where it
+        // points instead of the link being replaced.
+        struct stat st {};
+        for (int hops = 0; hops < 40 && ::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+             ++hops) {
+            std::string to(4096, '\0');
+            const ssize_t n = ::readlink(target.c_str(), to.data(), to.size());
+            if (n <= 0 || std::size_t(n) >= to.size())
+                break;
+            to.resize(std::size_t(n));
+            target = to[0] == '/' ? to : DirectoryOf(target) + "/" + to;
+        }
     }
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
     if (exists && S_ISDIR(old.st_mode))
         throw EFCreateError(path);
 
-    std::string temp = DirectoryOf(target) + "/." + NameOf(target) + ".XXXXXX";
+    // The name is shortened so the temporary name stays within the file system's limit of
+    // 255 bytes even beside a file whose own name is that long.
+    std::string temp = DirectoryOf(target) + "/." + NameOf(target).substr(0, 200) + ".XXXXXX";
     Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
     if (fd.get() < 0)
         throw EFCreateError(path);

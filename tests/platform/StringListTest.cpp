@@ -1,1 +1,320 @@
+#include "StringList.h"
+#include "FileErrors.h"
+#include "TextCompare.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace qiva;
+using namespace std::string_literals;
+
+namespace {
+
+int Sign(int v) {
+    return (v > 0) - (v < 0);
+}
+
+std::vector<std::string> AddOneByOne(TSortedLines& list, const std::vector<std::string>& lines) {
+    for (const std::string& line : lines)
+        list.Add(line);
+    return list.ToVector();
+}
+
+// Short lines from a small alphabet: many exact and case-variant duplicates, so the order
+// among equals shows. The bytes around the letters catch a comparison that folds wrongly.
+std::vector<std::string> MakeLines(unsigned seed, int count) {
+    std::mt19937 rng(seed);
+    const std::string alphabet = "aAbB_[`{\xE9\xC9\x01 ";
+    std::vector<std::string> out;
+    for (int i = 0; i < count; ++i) {
+        const int len = int(rng() % 4);
+        std::string s;
+        for (int k = 0; k < len; ++k)
+            s.push_back(alphabet[rng() % alphabet.size()]);
+        out.push_back(s);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(CompareText, FoldsAsciiLettersOnly) {
+    struct Case {
+        std::string a, b;
+        int sign;
+    } cases[] = {
+        {"abc", "ABC", 0},     {"abc", "abd", -1},     {"ab", "abc", -1},   {"", "", 0},
+        {"", "\x00"s, -1},     {"_", "a", 1},          {"_", "A", 1},       {"[", "a", 1},
+        {"\xE9", "\xC9", 1},   {"\x80", "z", 1},       {"\xFF", "\x01", 1}, {"Z", "a", 1},
+        {"a\0b"s, "A\0B"s, 0}, {"a\0b"s, "a\0c"s, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.a + " / " + c.b);
+        EXPECT_EQ(Sign(CompareText(c.a, c.b)), c.sign);
+        EXPECT_EQ(Sign(CompareText(c.b, c.a)), -c.sign);
+        EXPECT_EQ(TextLess{}(c.a, c.b), c.sign < 0);
+    }
+}
+
+TEST(StringList, IgnoresACaseVariantAndReturnsThePresentIndex) {
+    TStringList list;
+    EXPECT_EQ(list.Add("beta"), 0);
+    EXPECT_EQ(list.Add("Alpha"), 0);
+    EXPECT_EQ(list.Add("gamma"), 2);
+    EXPECT_EQ(list.Add("BETA"), 1);
+    EXPECT_EQ(list.Add("alpha"), 0);
+    EXPECT_EQ(list.ToVector(), (std::vector<std::string>{"Alpha", "beta", "gamma"}));
+}
+
+TEST(StringList, FindAndIndexOf) {
+    TStringList list;
+    list.AddBulk({"b", "d", "f"});
+    struct Case {
+        std::string line;
+        bool found;
+        int index;
+    } cases[] = {{"B", true, 0},  {"d", true, 1},  {"F", true, 2},  {"a", false, 0},
+                 {"c", false, 1}, {"e", false, 2}, {"g", false, 3}, {"", false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        int index = -7;
+        EXPECT_EQ(list.Find(c.line, index), c.found);
+        EXPECT_EQ(index, c.index);
+        EXPECT_EQ(list.IndexOf(c.line), c.found ? c.index : -1);
+    }
+}
+
+TEST(SortedLines, DuplicatesGoAfterTheirEquals) {
+    TSortedLines list(true);
+    EXPECT_EQ(list.Add("b"), 0);
+    EXPECT_EQ(list.Add("a"), 0);
+    EXPECT_EQ(list.Add("B"), 2);
+    EXPECT_EQ(list.Add("c"), 3);
+    EXPECT_EQ(list.Add("b"), 3);
+    EXPECT_EQ(list.ToVector(), (std::vector<std::string>{"a", "b", "B", "b", "c"}));
+    // Find gives the first of the equals.
+    int index = -1;
+    EXPECT_TRUE(list.Find("B", index));
+    EXPECT_EQ(index, 1);
+}
+
+TEST(SortedLines, KeepsEveryByte) {
+    TSortedLines list(true);
+    const std::string nul = "x\0y"s;
+    const std::string high = "\xFF\x80\xE9";
+    list.Add(high);
+    list.Add(nul);
+    list.Add("");
+    ASSERT_EQ(list.Count(), 3);
+    EXPECT_EQ(list.Get(0), "");
+    EXPECT_EQ(list.Get(1), nul);
+    EXPECT_EQ(list.Get(2), high);
+    EXPECT_EQ(list[1].size(), 3u);
+}
+
+TEST(SortedLines, IndexOutOfRangeThrows) {
+    TSortedLines list(false);
+    list.Add("a");
+    for (int bad : {-1, 1, 100}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(list[bad], std::out_of_range);
+        EXPECT_THROW(list.Delete(bad), std::out_of_range);
+    }
+    EXPECT_EQ(list.Count(), 1);
+}
+
+// The bulk fill is only a faster road to the same list.
+TEST(SortedLines, BulkEqualsOneByOne) {
+    for (bool duplicates : {false, true}) {
+        for (unsigned seed = 1; seed <= 40; ++seed) {
+            SCOPED_TRACE("duplicates " + std::to_string(duplicates) + ", seed " +
+                         std::to_string(seed));
+            const std::vector<std::string> first = MakeLines(seed, int(seed % 7) * 13);
+            const std::vector<std::string> second = MakeLines(seed + 1000, 60);
+
+            TSortedLines single(duplicates), bulk(duplicates);
+            AddOneByOne(single, first);
+            bulk.AddBulk(first);
+            ASSERT_EQ(bulk.ToVector(), single.ToVector());
+
+            // Into a list that holds lines already.
+            AddOneByOne(single, second);
+            bulk.AddBulk(second);
+            ASSERT_EQ(bulk.ToVector(), single.ToVector());
+            ASSERT_EQ(bulk.Count(), single.Count());
+            for (int i = 1; i < bulk.Count(); ++i) {
+                ASSERT_LE(CompareText(bulk[i - 1], bulk[i]), 0);
+                if (!duplicates) {
+                    ASSERT_LT(CompareText(bulk[i - 1], bulk[i]), 0);
+                }
+            }
+        }
+    }
+}
+
+TEST(SortedLines, BulkKeepsThePresentLineOverANewEqualOne) {
+    TStringList list;
+    list.Add("Beta");
+    list.AddBulk({"beta", "ALPHA", "alpha", "BETA"});
+    EXPECT_EQ(list.ToVector(), (std::vector<std::string>{"ALPHA", "Beta"}));
+
+    TSortedLines dups(true);
+    dups.Add("Beta");
+    dups.AddBulk({"beta", "ALPHA", "alpha", "BETA"});
+    EXPECT_EQ(dups.ToVector(),
+              (std::vector<std::string>{"ALPHA", "alpha", "Beta", "beta", "BETA"}));
+}
+
+TEST(SortedLines, SourceThatThrowsLeavesTheListAsItWas) {
+    for (bool duplicates : {false, true}) {
+        SCOPED_TRACE(duplicates);
+        TSortedLines list(duplicates);
+        list.AddBulk({"m", "c", "x"});
+        const std::vector<std::string> before = list.ToVector();
+        EXPECT_THROW(list.AddBulk([](const std::function<void(std::string_view)>& add) {
+            add("a");
+            add("M");
+            add("zz");
+            throw std::runtime_error("read failed");
+        }),
+                     std::runtime_error);
+        EXPECT_EQ(list.ToVector(), before);
+        // The list still works, and the thrown-away lines left nothing behind.
+        list.Add("b");
+        EXPECT_EQ(list.IndexOf("a"), -1);
+        EXPECT_EQ(list.IndexOf("b"), 0);
+        EXPECT_EQ(list.Count(), 4);
+    }
+}
+
+TEST(SortedLines, ManyDeletesKeepTheRest) {
+    // Lines long enough that the deleted bytes pass the compaction threshold many times.
+    TSortedLines list(true);
+    std::vector<std::string> model;
+    for (int i = 0; i < 3000; ++i) {
+        std::string line = std::to_string(i * 7919 % 3000) + std::string(40 + i % 50, 'x');
+        list.Add(line);
+        model.push_back(line);
+    }
+    std::sort(model.begin(), model.end(),
+              [](const std::string& a, const std::string& b) { return CompareText(a, b) < 0; });
+    ASSERT_EQ(list.ToVector(), model);
+
+    std::mt19937 rng(7);
+    while (list.Count() > 10) {
+        const int at = int(rng() % unsigned(list.Count()));
+        list.Delete(at);
+        model.erase(model.begin() + at);
+        if (list.Count() % 250 == 0) {
+            ASSERT_EQ(list.ToVector(), model) << "after deleting down to " << list.Count();
+        }
+    }
+    EXPECT_EQ(list.ToVector(), model);
+    // Adding after compaction still lands in the right place.
+    list.Add("0");
+    model.insert(std::upper_bound(model.begin(), model.end(), std::string("0"),
+                                  [](const std::string& a, const std::string& b) {
+                                      return CompareText(a, b) < 0;
+                                  }),
+                 "0");
+    EXPECT_EQ(list.ToVector(), model);
+}
+
+TEST(SortedLines, BulkDropsOfDuplicatesKeepTheRest) {
+    // Dropped equals count as deleted bytes; compaction then must keep the survivors.
+    TStringList list;
+    std::vector<std::string> lines;
+    for (int i = 0; i < 2000; ++i)
+        lines.push_back("line" + std::to_string(i % 100) + std::string(60, 'z'));
+    list.AddBulk(lines);
+    ASSERT_EQ(list.Count(), 100);
+    for (int i = 0; i < list.Count(); ++i)
+        EXPECT_GE(list.IndexOf(lines[std::size_t(i)]), 0);
+    TStringList single;
+    AddOneByOne(single, lines);
+    EXPECT_EQ(list.ToVector(), single.ToVector());
+}
+
+TEST(SortedLines, ClearAndSwap) {
+    TSortedLines a(false), b(true);
+    a.AddBulk({"x", "y"});
+    b.AddBulk({"p", "p"});
+    a.Swap(b);
+    EXPECT_EQ(a.ToVector(), (std::vector<std::string>{"p", "p"}));
+    EXPECT_EQ(b.ToVector(), (std::vector<std::string>{"x", "y"}));
+    // The rules stay with the list.
+    EXPECT_EQ(b.Add("X"), 1);
+    EXPECT_EQ(b.Count(), 3);
+    EXPECT_EQ(a.Add("P"), 0);
+    EXPECT_EQ(a.Count(), 2);
+    a.Clear();
+    EXPECT_TRUE(a.Empty());
+    a.Add("q");
+    EXPECT_EQ(a.ToVector(), std::vector<std::string>{"q"});
+}
+
+class StringListFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/qiva-strlist-XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    std::string Slurp(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    void Spit(const std::string& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+
+    std::string dir;
+};
+
+TEST_F(StringListFile, LoadSortsAndKeepsTheFirstOfEquals) {
+    const std::string path = dir + "/groups.qvg";
+    Spit(path, "Work\r\nhome\r\nWORK\r\nGames\nwork");
+    TStringList list;
+    list.Add("stale");
+    list.LoadFromFile(path);
+    EXPECT_EQ(list.ToVector(), (std::vector<std::string>{"Games", "home", "Work"}));
+}
+
+TEST_F(StringListFile, SaveWritesSortedLinesWithCrLf) {
+    const std::string path = dir + "/groups.qvg";
+    TStringList list;
+    list.AddBulk({"work", "Games", "\xE9t\xE9", "a\0b"s});
+    list.SaveToFile(path);
+    EXPECT_EQ(Slurp(path), "a\0b\r\nGames\r\nwork\r\n\xE9t\xE9\r\n"s);
+
+    TStringList back;
+    back.LoadFromFile(path);
+    EXPECT_EQ(back.ToVector(), list.ToVector());
+
+    TStringList empty;
+    empty.SaveToFile(path);
+    EXPECT_EQ(std::filesystem::file_size(path), 0u);
+}
+
+TEST_F(StringListFile, MissingFileThrowsAndLeavesTheListEmpty) {
+    TStringList list;
+    list.Add("old");
+    const std::string path = dir + "/none.qvg";
+    try {
+        list.LoadFromFile(path);
+        FAIL() << "no error";
+    } catch (const EFOpenError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot open file " + path);
+    }
+    EXPECT_TRUE(list.Empty());
+}

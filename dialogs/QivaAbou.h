@@ -1,0 +1,28 @@
+// The about box: the program's name, version line, maker's lines and picture.
+#pragma once
+
+#include "Forms.h"
+
+namespace qiva {
+
+class TAboutBox : public TForm {
+public:
+    TAboutBox();
+    void FormShow() override;
+
+    TPanel Panel1{this};
+    TLabel Description{&Panel1};
+    TLabel ProgIdn{&Panel1};
+    TImage ProgramIcon{&Panel1};
+    TLabel Copyright{&Panel1};
+    TLabel Email{&Panel1};
+    TLabel Website{&Panel1};
+    TButton OKButton{this, TButtonKind::bkOK};
+
+    void EmailClick(TComponent* Sender);
+    void WebsiteClick(TComponent* Sender);
+};
+
+extern TAboutBox* AboutBox;
+
+} // namespace qiva

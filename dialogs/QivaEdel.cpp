@@ -1,0 +1,32 @@
+#include "QivaEdel.h"
+
+#include "DialogStyle.h"
+
+namespace qiva {
+
+TDlgDelete* DlgDelete = nullptr;
+
+TDlgDelete::TDlgDelete() : TForm(TFormStyle::fsDialog) {
+    SetUpDialog(*this, "Delete", 644, 163);
+    const TFont shown("Fixedsys", -15, clNavy);
+    Bevel1.SetBounds(4, 4, 635, 100);
+    LblFnm.SetBounds(15, 10, 97, 14);
+    LblFnm.SetCaption("Name:");
+    TxtFnm.SetBounds(15, 28, 506, 16);
+    TxtFnm.SetFont(shown);
+    TxtFnm.SetColor(clBtnFace);
+    LblGrp.SetBounds(532, 10, 97, 14);
+    LblGrp.SetCaption("Group:");
+    TxtGrp.SetBounds(532, 28, 98, 16);
+    TxtGrp.SetFont(shown);
+    TxtGrp.SetColor(clBtnFace);
+    LblDsc.SetBounds(15, 55, 97, 14);
+    LblDsc.SetCaption("Description:");
+    TxtDsc.SetBounds(15, 72, 615, 16);
+    TxtDsc.SetFont(shown);
+    OKBtn.SetBounds(210, 120, 90, 30);
+    CancelBtn.SetBounds(344, 120, 90, 30);
+    SetActiveControl(&OKBtn);
+}
+
+} // namespace qiva

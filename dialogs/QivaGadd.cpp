@@ -1,0 +1,27 @@
+#include "QivaGadd.h"
+
+#include "DialogStyle.h"
+
+namespace qiva {
+
+TDlgGrpAdd* DlgGrpAdd = nullptr;
+
+TGroupNameForm::TGroupNameForm(const std::string& caption, int cancelLeft)
+    : TForm(TFormStyle::fsDialog) {
+    SetUpDialog(*this, caption, 232, 103);
+    Bevel1.SetBounds(10, 10, 212, 42);
+    LblGroup.SetBounds(20, 23, 44, 16);
+    LblGroup.SetCaption("Group:");
+    OKBtn.SetBounds(10, 63, 90, 30);
+    CancelBtn.SetBounds(cancelLeft, 63, 90, 30);
+}
+
+TDlgGrpAdd::TDlgGrpAdd() : TGroupNameForm("Add group", 131) {
+    TxtGroup.SetBounds(67, 19, 97, 24);
+    TxtGroup.SetFont(FieldFont());
+    TxtGroup.SetMaxLength(8);
+    SetTabOrder({&TxtGroup, &OKBtn, &CancelBtn});
+    SetActiveControl(&TxtGroup);
+}
+
+} // namespace qiva

@@ -1,0 +1,17 @@
+#include "QivaGchg.h"
+
+#include "DialogStyle.h"
+
+namespace qiva {
+
+TDlgGrpChg* DlgGrpChg = nullptr;
+
+TDlgGrpChg::TDlgGrpChg() : TGroupNameForm("Change group", 132) {
+    TxtGroup.SetBounds(68, 19, 97, 23);
+    TxtGroup.SetFont(FieldFont());
+    TxtGroup.SetMaxLength(8);
+    SetTabOrder({&TxtGroup, &OKBtn, &CancelBtn});
+    SetActiveControl(&TxtGroup);
+}
+
+} // namespace qiva

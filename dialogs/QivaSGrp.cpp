@@ -1,0 +1,27 @@
+#include "QivaSGrp.h"
+
+#include "DialogStyle.h"
+
+namespace qiva {
+
+TDlgFindGrp* DlgFindGrp = nullptr;
+
+TDlgFindGrp::TDlgFindGrp() : TForm(TFormStyle::fsDialog) {
+    // The design gives the outer size 240 x 130; the client area is what holds the controls.
+    SetUpDialog(*this, "Find group", 232, 98);
+    Bevel1.SetBounds(10, 10, 211, 35);
+    LblGrp.SetBounds(28, 20, 44, 15);
+    LblGrp.SetCaption("Group:");
+    OKBtn.SetBounds(10, 55, 90, 30);
+    CancelBtn.SetBounds(131, 55, 90, 30);
+    TxtGrp.SetBounds(86, 16, 118, 23);
+    TxtGrp.SetFont(FieldFont());
+    SetTabOrder({&OKBtn, &CancelBtn, &TxtGrp});
+    SetActiveControl(&TxtGrp);
+}
+
+void TDlgFindGrp::FormActivate() {
+    TxtGrp.SelectAll();
+}
+
+} // namespace qiva

@@ -1,0 +1,40 @@
+#include "FileSystem.h"
+
+#include "TextCompare.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace qiva {
+
+bool FileExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+std::string ExistingPathIgnoringCase(const std::string& path) {
+    if (FileExists(path))
+        return path;
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return path;
+    std::string found;
+    int matches = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (CompareText(entry->d_name, name) != 0)
+            continue;
+        const std::string candidate = (slash == std::string::npos ? "" : folder) + entry->d_name;
+        if (FileExists(candidate)) {
+            found = candidate;
+            ++matches;
+        }
+    }
+    ::closedir(dir);
+    // Two names that differ only in case leave no single answer; keep the exact one.
+    return matches == 1 ? found : path;
+}
+
+} // namespace qiva

@@ -1,0 +1,14 @@
+// Small questions to the file system, on paths in its own bytes.
+#pragma once
+
+#include <string>
+
+namespace qiva {
+
+bool FileExists(const std::string& path);
+// The path itself when it exists; otherwise the one file in the same folder whose name
+// equals it with ASCII letter case ignored; otherwise the path itself. Catalogs copied from
+// the original platform carry upper-case names that a case-sensitive system would miss.
+std::string ExistingPathIgnoringCase(const std::string& path);
+
+} // namespace qiva

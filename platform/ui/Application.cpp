@@ -1,0 +1,213 @@
+#include "Application.h"
+
+#include "QtBridge.h"
+#include "ScriptedUser.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+#include <cmath>
+#include <exception>
+
+namespace qiva {
+
+TApplication Application;
+
+namespace {
+
+const char* CaptionOf(TMsgDlgType type) {
+    switch (type) {
+    case TMsgDlgType::mtWarning:
+        return "Warning";
+    case TMsgDlgType::mtError:
+        return "Error";
+    case TMsgDlgType::mtInformation:
+        return "Information";
+    case TMsgDlgType::mtConfirmation:
+        return "Confirm";
+    }
+    return "";
+}
+
+QMessageBox::Icon IconOf(TMsgDlgType type) {
+    switch (type) {
+    case TMsgDlgType::mtWarning:
+        return QMessageBox::Warning;
+    case TMsgDlgType::mtError:
+        return QMessageBox::Critical;
+    case TMsgDlgType::mtInformation:
+        return QMessageBox::Information;
+    case TMsgDlgType::mtConfirmation:
+        return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+int ShowBox(const TMessageBox& box) {
+    if (TScriptedUser* user = ScriptedUser())
+        return user->MessageBox(box);
+    QMessageBox dialog(IconOf(box.Type), FromAnsi(box.Caption), FromMessage(box.Text),
+                       QMessageBox::NoButton, QApplication::activeWindow());
+    dialog.setTextFormat(Qt::PlainText);
+    struct Answer {
+        int button;
+        QMessageBox::StandardButton standard;
+        int result;
+    };
+    const Answer answers[] = {
+        {mbYes, QMessageBox::Yes, mrYes},
+        {mbNo, QMessageBox::No, mrNo},
+        {mbOK, QMessageBox::Ok, mrOk},
+        {mbCancel, QMessageBox::Cancel, mrCancel},
+    };
+    for (const Answer& a : answers)
+        if (box.Buttons & a.button)
+            dialog.addButton(a.standard);
+    if (box.Buttons & mbYes)
+        dialog.setDefaultButton(QMessageBox::Yes);
+    else if (box.Buttons & mbOK)
+        dialog.setDefaultButton(QMessageBox::Ok);
+    dialog.exec();
+    // Closing the box, or Esc, counts as Cancel.
+    QAbstractButton* clicked = dialog.clickedButton();
+    if (!clicked)
+        return mrCancel;
+    const QMessageBox::StandardButton pressed = dialog.standardButton(clicked);
+    for (const Answer& a : answers)
+        if (a.standard == pressed)
+            return a.result;
+    return mrCancel;
+}
+
+class WindowUserInterface : public TUserInterface {
+public:
+    int MessageDlg(const std::string& text, TMsgDlgType type, int buttons, int helpCtx) override {
+        return ShowBox({CaptionOf(type), text, type, buttons, helpCtx});
+    }
+
+    void SetCursor(TCursor cursor) override {
+        const bool hourGlass = cursor == TCursor::crHourGlass;
+        if (hourGlass == overridden_)
+            return;
+        overridden_ = hourGlass;
+        if (hourGlass)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    }
+
+private:
+    bool overridden_ = false;
+};
+
+} // namespace
+
+struct TApplication::Impl {
+    std::unique_ptr<QApplication> app;
+    WindowUserInterface ui;
+    QMetaObject::Connection idle;
+};
+
+TApplication::TApplication() : impl_(std::make_unique<Impl>()) {}
+
+TApplication::~TApplication() = default;
+
+void TApplication::Initialize(int& argc, char** argv) {
+    if (!QApplication::instance())
+        impl_->app = std::make_unique<QApplication>(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (!Title.empty())
+        QApplication::setApplicationName(FromAnsi(Title));
+    InstallFontSubstitutes();
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        TFont::PixelsPerInch = std::max(1, int(std::lround(screen->logicalDotsPerInchY())));
+    SetUserInterface(&impl_->ui);
+    if (!impl_->idle)
+        if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+            impl_->idle = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock,
+                                           [this] { Idle(); });
+}
+
+std::string TApplication::HelpFilePath() const {
+    if (HelpFile.empty() || HelpFile.find('/') != std::string::npos)
+        return HelpFile;
+    return ToPath(QCoreApplication::applicationDirPath()) + "/" + HelpFile;
+}
+
+void TApplication::Adopt(TForm* form) {
+    forms_.push_back(form);
+    if (!mainForm_)
+        mainForm_ = form;
+    form->DoCreate();
+}
+
+void TApplication::Run() {
+    if (mainForm_) {
+        mainForm_->Show();
+        QApplication::exec();
+    }
+    DestroyForms();
+}
+
+void TApplication::DestroyForms() {
+    for (TForm* form : forms_)
+        form->DoDestroy();
+    for (auto it = forms_.rbegin(); it != forms_.rend(); ++it)
+        delete *it;
+    forms_.clear();
+    mainForm_ = nullptr;
+}
+
+bool TApplication::Dispatch(const std::function<void()>& handler) {
+    try {
+        handler();
+        return true;
+    } catch (const std::exception& e) {
+        ShowException(e.what());
+    } catch (...) {
+        ShowException("Unknown error");
+    }
+    return false;
+}
+
+void TApplication::ShowException(const std::string& message) {
+    try {
+        ShowBox({Title, message, TMsgDlgType::mtError, mbOK, 0});
+    } catch (...) {
+        // The error box itself failing must not take the program down.
+    }
+}
+
+void TApplication::Idle() {
+    if (inIdle_ || !OnIdle)
+        return;
+    inIdle_ = true;
+    Dispatch([this] {
+        bool done = true;
+        OnIdle(done);
+    });
+    inIdle_ = false;
+}
+
+void TApplication::ProcessMessages() {
+    QCoreApplication::processEvents();
+    Idle();
+}
+
+void TApplication::HelpCommand(int command, long data) {
+    helpCalls_.push_back({HelpFile, command, data});
+    if (HelpEngineEnabled)
+        THelpEngine::Instance().Command(HelpFilePath(), command, data);
+}
+
+std::string TApplication::ExeName() const {
+    return ToPath(QCoreApplication::applicationFilePath());
+}
+
+} // namespace qiva

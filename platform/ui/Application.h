@@ -1,0 +1,85 @@
+// The application object: title, help file, forms created in order, the message loop, the
+// idle event, the help call, and the one dispatch point through which every handler runs.
+#pragma once
+
+#include "Dialogs.h"
+#include "Forms.h"
+#include "HelpEngine.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qiva {
+
+struct THelpCall {
+    std::string HelpFile;
+    int Command;
+    long Data;
+    bool operator==(const THelpCall&) const = default;
+};
+
+class TApplication {
+public:
+    TApplication();
+    ~TApplication();
+
+    // Sets up the window side: the Qt application object when there is none yet, font
+    // stand-ins, the screen's pixels per inch, message boxes and cursor for the window-free
+    // code. argc must outlive the application.
+    void Initialize(int& argc, char** argv);
+
+    std::string Title;
+    // A bare name is looked up beside the program.
+    std::string HelpFile;
+    std::string HelpFilePath() const;
+
+    // The reference is set before the form's creation handler runs; an error in that
+    // handler is reported and creation goes on. The first form is the main form.
+    template <class T> void CreateForm(T*& reference) {
+        T* form = new T();
+        reference = form;
+        Adopt(form);
+    }
+    TForm* MainForm() const { return mainForm_; }
+    const std::vector<TForm*>& Forms() const { return forms_; }
+
+    // Shows the main form and runs the message loop until it closes; then destroys the
+    // forms, the main form's destruction handler first.
+    void Run();
+    // Destroys every form: destruction handlers, then the objects.
+    void DestroyForms();
+
+    // Runs a handler; an exception that leaves it is shown in the default error box, and
+    // the result is then false.
+    bool Dispatch(const std::function<void()>& handler);
+    void ShowException(const std::string& message);
+
+    std::function<void(bool& done)> OnIdle;
+    // Called by the event loop when it is about to wait.
+    void Idle();
+    void ProcessMessages();
+
+    void HelpCommand(int command, long data);
+    const std::vector<THelpCall>& HelpCalls() const { return helpCalls_; }
+    void ClearHelpCalls() { helpCalls_.clear(); }
+    // Tests keep the help window closed.
+    bool HelpEngineEnabled = true;
+
+    // The path of the running program.
+    std::string ExeName() const;
+
+private:
+    void Adopt(TForm* form);
+    std::vector<TForm*> forms_;
+    TForm* mainForm_ = nullptr;
+    std::vector<THelpCall> helpCalls_;
+    bool inIdle_ = false;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+extern TApplication Application;
+
+} // namespace qiva

@@ -1,0 +1,135 @@
+#include "CommonDialogs.h"
+
+#include "Application.h"
+#include "QtBridge.h"
+#include "ScriptedUser.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QPushButton>
+
+namespace qiva {
+
+namespace {
+
+struct QtFilter {
+    QStringList filters;
+};
+
+// "Description|pattern|..." into Qt's "Description (pattern)" entries; "*.*" means every
+// file here, with or without a dot.
+QStringList ToQtFilters(const std::string& filter) {
+    const QStringList parts = FromAnsi(filter).split(QChar('|'));
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i];
+        const qsizetype paren = description.indexOf(QChar('('));
+        if (paren > 0)
+            description = description.left(paren).trimmed();
+        QString pattern = parts[i + 1];
+        pattern.replace(QLatin1String("*.*"), QLatin1String("*"));
+        pattern.replace(QChar(';'), QChar(' '));
+        out.append(QStringLiteral("%1 (%2)").arg(description, pattern));
+    }
+    return out;
+}
+
+} // namespace
+
+bool TFileDialog::Execute() {
+    if (TScriptedUser* user = ScriptedUser())
+        return user->FileDialog(*this);
+
+    QFileDialog dialog(QApplication::activeWindow());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    const bool open = Kind == TFileDialogKind::fdOpen;
+    dialog.setWindowTitle(Title.empty()
+                              ? (open ? QStringLiteral("Open") : QStringLiteral("Save As"))
+                              : FromAnsi(Title));
+    dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode(open && !(Options & ofCreatePrompt) ? QFileDialog::ExistingFile
+                                                           : QFileDialog::AnyFile);
+    if (!(Options & ofOverwritePrompt))
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    const QStringList filters = ToQtFilters(Filter);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        if (FilterIndex >= 1 && FilterIndex <= filters.size())
+            dialog.selectNameFilter(filters[FilterIndex - 1]);
+    }
+    dialog.setDefaultSuffix(FromAnsi(DefaultExt));
+    if (!FileName.empty()) {
+        const QFileInfo info(FromPath(FileName));
+        if (info.absoluteDir().exists())
+            dialog.setDirectory(info.absolutePath());
+        dialog.selectFile(info.fileName());
+    }
+
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return false;
+        const QString chosen = dialog.selectedFiles().first();
+        const QFileInfo info(chosen);
+        if ((Options & ofPathMustExist) && !info.absoluteDir().exists()) {
+            MessageDlg(ToPath(chosen) + "\rPath does not exist.\rCheck the path and try again.",
+                       TMsgDlgType::mtWarning, mbOK);
+            continue;
+        }
+        if (open && !info.exists()) {
+            if (!(Options & ofCreatePrompt))
+                continue;
+            const int answer = MessageDlg(ToPath(info.fileName()) +
+                                              "\rThis file does not exist.\rCreate the file?",
+                                          TMsgDlgType::mtConfirmation, mbYes | mbNo);
+            if (answer != mrYes)
+                continue;
+        }
+        FileName = ToPath(chosen);
+        FilterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
+        if (FilterIndex < 1)
+            FilterIndex = 1;
+        return true;
+    }
+}
+
+bool TFontDialog::Execute() {
+    if (TScriptedUser* user = ScriptedUser())
+        return user->FontDialog(*this);
+
+    QFontDialog dialog(ToQFont(Font), QApplication::activeWindow());
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    if (Options & fdFixedPitchOnly)
+        dialog.setOption(QFontDialog::MonospacedFonts);
+    std::int32_t color = Font.Color;
+    auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    if (buttons && (Options & fdEffects)) {
+        // Qt's dialog offers underline and strike-out; colour comes from a button of ours.
+        QPushButton* colour =
+            buttons->addButton(QStringLiteral("&Colour..."), QDialogButtonBox::ActionRole);
+        QObject::connect(colour, &QPushButton::clicked, &dialog, [&] {
+            const QColor initial =
+                color >= 0 ? QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF)
+                           : QColor(Qt::black);
+            const QColor chosen = QColorDialog::getColor(initial, &dialog);
+            if (chosen.isValid())
+                color = chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16);
+        });
+    }
+    if (buttons && (Options & fdApplyButton)) {
+        QPushButton* apply = buttons->addButton(QDialogButtonBox::Apply);
+        QObject::connect(apply, &QPushButton::clicked, &dialog, [&] {
+            Font = FromQFont(dialog.currentFont(), color);
+            Fire(OnApply);
+        });
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    Font = FromQFont(dialog.selectedFont(), color);
+    return true;
+}
+
+} // namespace qiva

@@ -1,0 +1,70 @@
+// The common dialogs: open, save and font. Each runs Qt's own dialog, or asks the
+// scripted user when one is installed.
+#pragma once
+
+#include "Forms.h"
+
+#include <string>
+
+namespace qiva {
+
+enum TOpenOption : int {
+    ofHideReadOnly = 1,
+    ofPathMustExist = 2,
+    ofCreatePrompt = 4,
+    ofOverwritePrompt = 8,
+};
+
+enum class TFileDialogKind { fdOpen, fdSave };
+
+class TFileDialog : public TComponent {
+public:
+    explicit TFileDialog(TFileDialogKind kind) : Kind(kind) {}
+
+    const TFileDialogKind Kind;
+    // Empty: the system's default title.
+    std::string Title;
+    // "Description|pattern|Description|pattern..."
+    std::string Filter;
+    // Counted from 1.
+    int FilterIndex = 1;
+    // Without its dot; added to a typed name that has no extension.
+    std::string DefaultExt;
+    // A path in the file system's bytes.
+    std::string FileName;
+    int Options = 0;
+
+    // True when the user chose a file; FileName then holds it.
+    bool Execute();
+};
+
+class TOpenDialog : public TFileDialog {
+public:
+    TOpenDialog() : TFileDialog(TFileDialogKind::fdOpen) {}
+};
+
+class TSaveDialog : public TFileDialog {
+public:
+    TSaveDialog() : TFileDialog(TFileDialogKind::fdSave) {}
+};
+
+enum TFontDialogOption : int {
+    fdFixedPitchOnly = 1,
+    fdEffects = 2,
+    fdApplyButton = 4,
+};
+
+class TFontDialog : public TComponent {
+public:
+    TFont Font;
+    int Options = 0;
+    int MinFontSize = 0;
+    int MaxFontSize = 0;
+    // The Apply button: Font holds the font shown when it runs.
+    TNotifyEvent OnApply;
+
+    // True when the user confirmed; Font then holds the choice.
+    bool Execute();
+};
+
+} // namespace qiva

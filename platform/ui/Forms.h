@@ -1,0 +1,396 @@
+// Forms and controls: the vocabulary the program's windows are written in. Each class wraps
+// one Qt widget; the Qt objects stay behind this header, so the forms see none of them.
+// Texts are Windows-1252 bytes unless a name says path.
+#pragma once
+
+#include "Dialogs.h"
+#include "Font.h"
+#include "StringList.h"
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QObject;
+class QWidget;
+
+namespace qiva {
+
+class TComponent;
+class TForm;
+class TPopupMenu;
+class TMainMenu;
+
+using TNotifyEvent = std::function<void(TComponent* Sender)>;
+
+enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+enum class TBevelCut { bvNone, bvLowered, bvRaised };
+enum class TAlignment { taLeftJustify, taCenter, taRightJustify };
+enum class TEditCharCase { ecNormal, ecUpperCase };
+
+// Owns the connections of one control: they end with it, so no handler outlives its form.
+class TComponent {
+public:
+    TComponent();
+    virtual ~TComponent();
+    TComponent(const TComponent&) = delete;
+    TComponent& operator=(const TComponent&) = delete;
+
+    std::string Name;
+    // A handler run through the dispatch point, with this component as sender.
+    void Fire(const TNotifyEvent& event);
+
+protected:
+    QObject* Context() const { return context_; }
+
+private:
+    QObject* context_;
+};
+
+class TWinParent;
+
+class TControl : public TComponent {
+public:
+    ~TControl() override;
+
+    void SetBounds(int left, int top, int width, int height);
+    int Left() const;
+    int Top() const;
+    int Width() const;
+    int Height() const;
+    void SetWidth(int width);
+    void SetHeight(int height);
+    void SetLeft(int left);
+    void SetAlign(TAlign align);
+    TAlign Align() const { return align_; }
+
+    void SetVisible(bool visible);
+    bool Visible() const;
+    void SetEnabled(bool enabled);
+    bool Enabled() const;
+    void SetFocus();
+    bool Focused() const;
+
+    void SetFont(const TFont& font);
+    const TFont& Font() const { return font_; }
+    void SetColor(std::int32_t color);
+    void SetHint(const std::string& hint);
+    std::string Hint() const { return hint_; }
+    void SetPopupMenu(TPopupMenu* menu);
+    TPopupMenu* PopupMenu() const { return popup_; }
+    void Repaint();
+
+    TNotifyEvent OnDblClick;
+
+    // For the window side and tests on real widgets.
+    QWidget* Widget() const { return widget_; }
+
+protected:
+    TControl(TWinParent* parent, QWidget* widget);
+    virtual void FontChanged() {}
+
+    QWidget* widget_;
+    TWinParent* parent_;
+
+private:
+    TAlign align_ = TAlign::alNone;
+    TFont font_;
+    std::string hint_;
+    TPopupMenu* popup_ = nullptr;
+};
+
+// A control that holds others: a form's client area or a panel.
+class TWinParent {
+public:
+    virtual ~TWinParent() = default;
+    virtual QWidget* ClientWidget() const = 0;
+    // The design font that children take until they are given their own.
+    virtual const TFont& ParentFont() const = 0;
+    void RealignChildren();
+
+private:
+    friend class TControl;
+    std::vector<TControl*> aligned_;
+};
+
+class TPanel : public TControl, public TWinParent {
+public:
+    explicit TPanel(TWinParent* parent);
+    QWidget* ClientWidget() const override { return widget_; }
+    const TFont& ParentFont() const override { return Font(); }
+
+    void SetCaption(const std::string& caption);
+    std::string Caption() const { return caption_; }
+    void SetCaptionAlignment(TAlignment alignment);
+    void SetBevel(TBevelCut outer, TBevelCut inner, int bevelWidth = 1, int borderWidth = 0,
+                  bool singleBorder = false);
+
+private:
+    void FontChanged() override;
+    std::string caption_;
+};
+
+class TLabel : public TControl {
+public:
+    explicit TLabel(TWinParent* parent);
+    void SetCaption(const std::string& caption);
+    // A path shows in the file system's own encoding.
+    void SetPathCaption(const std::string& path);
+    std::string Caption() const { return caption_; }
+    void SetAlignment(TAlignment alignment);
+    void SetWordWrap(bool wrap);
+    void SetFocusControl(TControl* control);
+    void SetTransparent(bool transparent);
+    TNotifyEvent OnClick;
+
+private:
+    std::string caption_;
+};
+
+class TBevel : public TControl {
+public:
+    explicit TBevel(TWinParent* parent);
+};
+
+class TImage : public TControl {
+public:
+    explicit TImage(TWinParent* parent);
+    // XPM data; stretched to the control's size.
+    void SetPicture(const char* const* xpm);
+};
+
+class TSpeedButton : public TControl {
+public:
+    explicit TSpeedButton(TWinParent* parent);
+    // XPM data of the normal image; the disabled one is made from it.
+    void SetGlyph(const char* const* xpm);
+    // A toggle stays down after a click and comes up on the next; 0 is a plain button.
+    void SetGroupIndex(int group, bool allowAllUp = true);
+    void SetDown(bool down);
+    bool Down() const;
+    void Click();
+    TNotifyEvent OnClick;
+};
+
+enum class TButtonKind { bkCustom, bkOK, bkCancel, bkHelp };
+
+class TButton : public TControl {
+public:
+    TButton(TWinParent* parent, TButtonKind kind, const std::string& caption = {});
+    void SetCaption(const std::string& caption);
+    void SetDefault(bool isDefault);
+    void SetCancel(bool isCancel);
+    void SetModalResult(int result);
+    void Click();
+    TNotifyEvent OnClick;
+
+private:
+    TForm* form_;
+    int modalResult_ = mrNone;
+};
+
+class TEdit : public TControl {
+public:
+    explicit TEdit(TWinParent* parent);
+    std::string Text() const;
+    void SetText(const std::string& text);
+    // 0 is no limit.
+    void SetMaxLength(int length);
+    int MaxLength() const { return maxLength_; }
+    void SetCharCase(TEditCharCase charCase);
+    TEditCharCase CharCase() const { return charCase_; }
+    void SelectAll();
+
+private:
+    int maxLength_ = 0;
+    TEditCharCase charCase_ = TEditCharCase::ecNormal;
+};
+
+enum class TComboStyle { csDropDownList, csDropDown };
+
+// A drop-down list, or an editable text with a drop-down list. Its items stay as given
+// unless Sorted is set.
+class TComboBox : public TControl {
+public:
+    TComboBox(TWinParent* parent, TComboStyle style);
+    void SetItems(const std::vector<std::string>& items);
+    std::vector<std::string> Items() const;
+    int Count() const;
+    void SetSorted(bool sorted);
+    // -1 for none.
+    int ItemIndex() const;
+    void SetItemIndex(int index);
+    // The selected item's text; with none selected, the text shown: what was typed in an
+    // editable box, or what SetText put in a drop-down list.
+    std::string Text() const;
+    void SetText(const std::string& text);
+    void SetDropDownCount(int count);
+    void SelectAll();
+
+private:
+    TComboStyle style_;
+    bool sorted_ = false;
+    std::string shown_;
+};
+
+class TCheckBox : public TControl {
+public:
+    TCheckBox(TWinParent* parent, const std::string& caption);
+    bool Checked() const;
+    void SetChecked(bool checked);
+};
+
+// A list box over a model: lines live in a compact sorted store, never one widget or
+// string object per row. Sorted insertion places a line after its equals.
+class TListBox : public TControl {
+public:
+    explicit TListBox(TWinParent* parent);
+    ~TListBox() override;
+
+    int Count() const;
+    std::string Items(int index) const;
+    int Add(const std::string& line);
+    void Delete(int index);
+    void Clear();
+    // Lines given in any order; the same result as adding them one by one.
+    void AddBulk(const std::function<void(const std::function<void(std::string_view)>&)>& source);
+    // Every line in list order.
+    void ForEach(const std::function<void(std::string_view)>& visit) const;
+    // A case-insensitive search for the first of equal lines, -1 when there is none.
+    int IndexOf(const std::string& line) const;
+    // The lines themselves, for reading in bulk.
+    const TSortedLines& Lines() const;
+    // Takes over the lines of a store sorted in the same order, leaving it empty: the
+    // result of adding them one by one, without copying them.
+    void TakeLines(TSortedLines& from);
+
+    int ItemIndex() const;
+    void SetItemIndex(int index);
+    int ItemHeight() const;
+    void SetItemHeight(int height);
+
+    // The user changed the selection, by mouse or keyboard.
+    TNotifyEvent OnClick;
+
+private:
+    void FontChanged() override;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Hides a control for the length of a block and shows it again on every path.
+class THiddenWhile {
+public:
+    explicit THiddenWhile(TControl& control) : control_(control), was_(control.Visible()) {
+        control_.SetVisible(false);
+    }
+    ~THiddenWhile() { control_.SetVisible(was_); }
+    THiddenWhile(const THiddenWhile&) = delete;
+    THiddenWhile& operator=(const THiddenWhile&) = delete;
+
+private:
+    TControl& control_;
+    bool was_;
+};
+
+enum class TFormStyle { fsMainWindow, fsDialog };
+enum class TBorderStyle { bsSizeable, bsDialog, bsSingle };
+enum class TPosition { poDesigned, poDefault, poScreenCenter };
+
+struct TMinMaxInfo {
+    int MinTrackWidth = 0;
+    int MinTrackHeight = 0;
+};
+
+class TForm : public TComponent, public TWinParent {
+public:
+    explicit TForm(TFormStyle style);
+    ~TForm() override;
+
+    // Runs once, when the application creates the form.
+    virtual void FormCreate() {}
+    virtual void FormShow() {}
+    virtual void FormActivate() {}
+    virtual void FormCloseQuery(bool& canClose) { (void)canClose; }
+    virtual void FormClose() {}
+    virtual void FormDestroy() {}
+    // Asked whenever the window's size limits may have changed.
+    virtual void WMGetMinMaxInfo(TMinMaxInfo& info) { (void)info; }
+
+    void SetCaption(const std::string& caption);
+    std::string Caption() const { return caption_; }
+    void SetClientSize(int width, int height);
+    int ClientWidth() const;
+    int ClientHeight() const;
+    void SetBounds(int left, int top, int width, int height);
+    int Left() const;
+    int Top() const;
+    int Width() const;
+    int Height() const;
+    void SetLeft(int left);
+    void SetTop(int top);
+    void SetWidth(int width);
+    void SetHeight(int height);
+    void SetBorderStyle(TBorderStyle style);
+    void SetPosition(TPosition position);
+    void SetFont(const TFont& font);
+    const TFont& Font() const { return font_; }
+    const TFont& ParentFont() const override { return font_; }
+    void SetMenu(TMainMenu* menu);
+    TMainMenu* Menu() const { return menu_; }
+    // A dialog's help topic, shown by F1 anywhere in it.
+    void SetHelpContext(int context);
+    int HelpContext() const { return helpContext_; }
+    // Tool tips of the form and its controls.
+    void SetShowHint(bool show);
+    bool ShowHint() const { return showHint_; }
+    void SetActiveControl(TControl* control);
+    // The keyboard's Tab order among the given controls, first to last.
+    void SetTabOrder(std::initializer_list<TControl*> controls);
+    // Re-asks WMGetMinMaxInfo and applies the limits.
+    void UpdateSizeLimits();
+    void SetIcon(const char* const* xpm);
+
+    void Show();
+    void Hide();
+    bool Visible() const;
+    // A close request: close-query, then close and hide. False when refused.
+    bool Close();
+    int ShowModal();
+    void SetModalResult(int result);
+    int ModalResult() const { return modalResult_; }
+    bool Modal() const { return modal_; }
+
+    QWidget* ClientWidget() const override;
+    QWidget* Widget() const { return window_; }
+
+    // Called by the application object.
+    void DoCreate();
+    void DoDestroy();
+
+    // The form's window calls these.
+    void WindowShown();
+    void WindowActivated();
+    bool WindowCloseRequested();
+    void WindowFinished(int result);
+
+private:
+    TFormStyle style_;
+    QWidget* window_;
+    QWidget* client_;
+    TMainMenu* menu_ = nullptr;
+    std::string caption_;
+    TFont font_;
+    TPosition position_ = TPosition::poDesigned;
+    int helpContext_ = 0;
+    bool showHint_ = true;
+    int modalResult_ = mrNone;
+    bool modal_ = false;
+    bool destroyed_ = false;
+    TControl* activeControl_ = nullptr;
+};
+
+} // namespace qiva

@@ -1,0 +1,99 @@
+// Main menus and popup menus. A caption's "&" marks the access key; "-" is a separator.
+// A disabled item does not run, chosen by mouse or by its shortcut.
+#pragma once
+
+#include "Forms.h"
+
+#include <string>
+#include <vector>
+
+class QAction;
+class QMenu;
+
+namespace qiva {
+
+// Shortcuts as text: "F1".."F4", "Ins", "Del", "Enter", "Alt+X", "Ctrl+O".
+class TMenuItem : public TComponent {
+public:
+    TMenuItem(const std::string& caption, const std::string& shortcut = {}, int helpContext = 0);
+    ~TMenuItem() override;
+
+    void Add(TMenuItem& item);
+    const std::vector<TMenuItem*>& Items() const { return items_; }
+    TMenuItem* Parent() const { return parent_; }
+
+    std::string Caption() const { return caption_; }
+    std::string ShortCut() const { return shortcut_; }
+    int HelpContext() const { return helpContext_; }
+    // The item's context, or the nearest enclosing menu's that has one.
+    int EffectiveHelpContext() const;
+    void SetChecked(bool checked);
+    bool Checked() const { return checked_; }
+    void SetEnabled(bool enabled);
+    bool Enabled() const;
+    // Starts a new column of its menu; Qt menus have none, so a separator stands in.
+    void SetBreak(bool newColumn) { break_ = newColumn; }
+    bool IsSeparator() const { return caption_ == "-"; }
+
+    // Chooses the item as a user would: nothing happens while it is disabled.
+    void Click();
+
+    // Runs when chosen; for an item with a submenu, when the submenu opens.
+    TNotifyEvent OnClick;
+
+    QAction* Action() const { return action_; }
+    QMenu* SubMenu() const { return menu_; }
+
+private:
+    friend class TMainMenu;
+    friend class TPopupMenu;
+    void Attach(QMenu* menu);
+    void EnsureMenu();
+    void Triggered();
+    void MenuOpening();
+
+    std::string caption_;
+    std::string shortcut_;
+    int helpContext_;
+    bool checked_ = false;
+    bool break_ = false;
+    TMenuItem* parent_ = nullptr;
+    std::vector<TMenuItem*> items_;
+    QAction* action_ = nullptr;
+    QMenu* menu_ = nullptr;
+};
+
+class TMainMenu : public TComponent {
+public:
+    TMainMenu();
+    ~TMainMenu() override;
+    void Add(TMenuItem& item);
+    const std::vector<TMenuItem*>& Items() const { return items_; }
+    // Item shortcuts work in this window; F1 on a highlighted item asks for its help.
+    void AttachTo(TForm& form, QWidget* menuBar);
+
+private:
+    std::vector<TMenuItem*> items_;
+    TForm* form_ = nullptr;
+};
+
+class TPopupMenu : public TComponent {
+public:
+    TPopupMenu();
+    ~TPopupMenu() override;
+    void Add(TMenuItem& item);
+    const std::vector<TMenuItem*>& Items() const { return items_; }
+    // Runs OnPopup, then shows the menu at the screen position.
+    void Popup(int x, int y);
+    // Runs OnPopup without showing the menu, as opening it would.
+    void PreparePopup();
+    TNotifyEvent OnPopup;
+
+    QMenu* Menu() const { return menu_; }
+
+private:
+    std::vector<TMenuItem*> items_;
+    QMenu* menu_;
+};
+
+} // namespace qiva

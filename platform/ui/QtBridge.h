@@ -1,0 +1,28 @@
+// Private to the window side: the conversions at the widget's edge. Catalog texts are
+// Windows-1252 bytes; paths are the file system's bytes.
+#pragma once
+
+#include "Font.h"
+
+#include <QFont>
+#include <QString>
+#include <string>
+
+namespace qiva {
+
+QString FromAnsi(const std::string& bytes);
+// False when the text holds a character the code page cannot hold; out is then unchanged.
+bool ToAnsi(const QString& text, std::string& out);
+// The bytes for text, with any character the code page lacks dropped.
+std::string ToAnsiLossy(const QString& text);
+QString FromPath(const std::string& path);
+std::string ToPath(const QString& path);
+// A caption with a carriage return as line break.
+QString FromMessage(const std::string& bytes);
+
+QFont ToQFont(const TFont& font);
+TFont FromQFont(const QFont& font, std::int32_t color);
+// Installs stand-ins for the design's face names that this system lacks.
+void InstallFontSubstitutes();
+
+} // namespace qiva
