@@ -181,6 +181,12 @@ public:
     void MnuEditDeleteClick(TComponent* Sender);
     void MnuEditGrpListClick(TComponent* Sender);
 
+    // Find commands
+    void MnuSearchFindFnmClick(TComponent* Sender);
+    void MnuSearchFindGrpClick(TComponent* Sender);
+    void MnuSearchFindTxtClick(TComponent* Sender);
+    void MnuSearchFindAgainClick(TComponent* Sender);
+
     // The layout tells the window
     void FileDialogDefaults(const std::string& defaultExt, int filterIndex) override;
     void HeaderCaption(const std::string& caption) override;
@@ -189,6 +195,10 @@ private:
     void PrepareNameField(TEntryForm& form);
     std::string DialogLine(TEntryForm& form);
     bool LineExists(const std::string& line);
+    // The first row from start on that matches, or -1.
+    int FindRow(int start, const std::function<bool(const std::string&)>& matches);
+    void FindAgain(const std::string& message, const std::string& key,
+                   const std::function<bool(const std::string&)>& matches);
 };
 
 extern TMainWnd* MainWnd;
