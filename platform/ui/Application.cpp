@@ -153,6 +153,9 @@ void TApplication::Run() {
         QApplication::exec();
     }
     DestroyForms();
+    // The application object must go while main still runs: past its end Qt's own statics
+    // are already destroyed and the application's destructor crashes on them.
+    impl_->app.reset();
 }
 
 void TApplication::DestroyForms() {

@@ -563,6 +563,13 @@ AnsiValidator* ValidatorOf(QLineEdit* edit) {
     return static_cast<AnsiValidator*>(v);
 }
 
+// The maximum length limits typing only: Qt would cut a longer text that the program puts
+// in (a long group name from a group file), and OK would then store the cut name.
+void LimitTyping(QLineEdit* edit, int maxLength, qsizetype textLength) {
+    const int limit = maxLength > 0 ? maxLength : 32767;
+    edit->setMaxLength(int(std::max<qsizetype>(limit, textLength)));
+}
+
 } // namespace
 
 TEdit::TEdit(TWinParent* parent) : TControl(parent, new QLineEdit(parent->ClientWidget())) {
@@ -582,12 +589,15 @@ void TEdit::SetText(const std::string& text) {
         for (char& c : shown)
             if (c >= 'a' && c <= 'z')
                 c = char(c - 32);
-    edit->setText(FromAnsi(shown));
+    const QString value = FromAnsi(shown);
+    LimitTyping(edit, maxLength_, value.size());
+    edit->setText(value);
 }
 
 void TEdit::SetMaxLength(int length) {
     maxLength_ = length;
-    static_cast<QLineEdit*>(widget_)->setMaxLength(length > 0 ? length : 32767);
+    auto* edit = static_cast<QLineEdit*>(widget_);
+    LimitTyping(edit, length, edit->text().size());
 }
 
 void TEdit::SetCharCase(TEditCharCase charCase) {
@@ -600,6 +610,10 @@ void TEdit::SetCharCase(TEditCharCase charCase) {
 
 void TEdit::SelectAll() {
     static_cast<QLineEdit*>(widget_)->selectAll();
+}
+
+std::string TEdit::SelectedText() const {
+    return ToAnsiLossy(static_cast<QLineEdit*>(widget_)->selectedText());
 }
 
 // ---------------------------------------------------------------------------------------

@@ -203,6 +203,7 @@ public:
     void SetCharCase(TEditCharCase charCase);
     TEditCharCase CharCase() const { return charCase_; }
     void SelectAll();
+    std::string SelectedText() const;
 
 private:
     int maxLength_ = 0;

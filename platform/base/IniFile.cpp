@@ -1,0 +1,185 @@
+#include "IniFile.h"
+
+#include "FileErrors.h"
+#include "TextCompare.h"
+#include "TextFile.h"
+
+#include <limits>
+
+namespace qiva {
+
+namespace {
+
+std::string Trim(const std::string& s) {
+    std::size_t first = 0;
+    std::size_t last = s.size();
+    while (first < last && (s[first] == ' ' || s[first] == '\t'))
+        ++first;
+    while (last > first && (s[last - 1] == ' ' || s[last - 1] == '\t'))
+        --last;
+    return s.substr(first, last - first);
+}
+
+bool IsSectionLine(const std::string& line, std::string* name = nullptr) {
+    const std::string t = Trim(line);
+    if (t.size() < 2 || t.front() != '[' || t.back() != ']')
+        return false;
+    if (name)
+        *name = Trim(t.substr(1, t.size() - 2));
+    return true;
+}
+
+bool KeyOfLine(const std::string& line, std::string& key, std::string& value) {
+    const std::size_t eq = line.find('=');
+    if (eq == std::string::npos)
+        return false;
+    key = Trim(line.substr(0, eq));
+    value = Trim(line.substr(eq + 1));
+    return !key.empty() && key[0] != ';';
+}
+
+} // namespace
+
+TIniFile::TIniFile(std::string path) : path_(std::move(path)) {
+    try {
+        ReadTextLines(path_, [this](std::string_view line) { lines_.emplace_back(line); });
+    } catch (const EFileError&) {
+        // A file that is missing or cannot be read reads as empty.
+        lines_.clear();
+    }
+}
+
+int TIniFile::FindSection(const std::string& section) const {
+    std::string name;
+    for (std::size_t i = 0; i < lines_.size(); ++i)
+        if (IsSectionLine(lines_[i], &name) && CompareText(name, section) == 0)
+            return int(i);
+    return -1;
+}
+
+int TIniFile::FindKey(int sectionLine, const std::string& key) const {
+    std::string k, v;
+    for (std::size_t i = std::size_t(sectionLine) + 1; i < lines_.size(); ++i) {
+        if (IsSectionLine(lines_[i]))
+            break;
+        if (KeyOfLine(lines_[i], k, v) && CompareText(k, key) == 0)
+            return int(i);
+    }
+    return -1;
+}
+
+std::string TIniFile::ReadString(const std::string& section, const std::string& key,
+                                 const std::string& def) const {
+    const int s = FindSection(section);
+    if (s < 0)
+        return def;
+    const int k = FindKey(s, key);
+    if (k < 0)
+        return def;
+    std::string name, value;
+    KeyOfLine(lines_[std::size_t(k)], name, value);
+    return value;
+}
+
+bool TIniFile::ParseInteger(std::string text, std::int32_t& value) {
+    if (text.size() > 255)
+        text.resize(255);
+    if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+        text.replace(0, 2, "$");
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        negative = text[i++] == '-';
+    const bool hex = i < text.size() && text[i] == '$';
+    if (hex)
+        ++i;
+    if (i >= text.size())
+        return false;
+    std::uint64_t magnitude = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (hex && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return false;
+        magnitude = magnitude * (hex ? 16 : 10) + std::uint64_t(digit);
+        if (magnitude > 0xFFFFFFFFull)
+            return false;
+    }
+    std::int64_t result = negative ? -std::int64_t(magnitude) : std::int64_t(magnitude);
+    if (hex && !negative && magnitude <= 0xFFFFFFFFull)
+        // Hexadecimal fills all 32 bits: $FFFFFFFF is -1.
+        result = std::int32_t(std::uint32_t(magnitude));
+    if (result < std::numeric_limits<std::int32_t>::min() ||
+        result > std::numeric_limits<std::int32_t>::max())
+        return false;
+    value = std::int32_t(result);
+    return true;
+}
+
+std::int32_t TIniFile::ReadInteger(const std::string& section, const std::string& key,
+                                   std::int32_t def) const {
+    std::int32_t value;
+    return ParseInteger(ReadString(section, key, ""), value) ? value : def;
+}
+
+bool TIniFile::ReadBool(const std::string& section, const std::string& key, bool def) const {
+    return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+void TIniFile::WriteString(const std::string& section, const std::string& key,
+                           const std::string& value) {
+    dirty_ = true;
+    int s = FindSection(section);
+    if (s < 0) {
+        lines_.push_back("[" + section + "]");
+        lines_.push_back(key + "=" + value);
+        return;
+    }
+    const int k = FindKey(s, key);
+    if (k >= 0) {
+        std::string name, old;
+        KeyOfLine(lines_[std::size_t(k)], name, old);
+        lines_[std::size_t(k)] = name + "=" + value;
+        return;
+    }
+    // A new key goes after the section's last key, before any blank lines that end it.
+    std::size_t at = std::size_t(s) + 1;
+    std::size_t end = at;
+    while (end < lines_.size() && !IsSectionLine(lines_[end])) {
+        if (!Trim(lines_[end]).empty())
+            at = end + 1;
+        ++end;
+    }
+    lines_.insert(lines_.begin() + std::ptrdiff_t(at), key + "=" + value);
+}
+
+void TIniFile::WriteInteger(const std::string& section, const std::string& key,
+                            std::int32_t value) {
+    WriteString(section, key, std::to_string(value));
+}
+
+void TIniFile::WriteBool(const std::string& section, const std::string& key, bool value) {
+    WriteString(section, key, value ? "1" : "0");
+}
+
+void TIniFile::UpdateFile() {
+    if (!dirty_)
+        return;
+    try {
+        WriteTextLines(path_, int(lines_.size()),
+                       [this](int i) { return std::string_view(lines_[std::size_t(i)]); });
+    } catch (const EFileError&) {
+        throw EIniFileError("Unable to write to " + path_);
+    }
+    dirty_ = false;
+}
+
+} // namespace qiva

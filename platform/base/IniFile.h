@@ -1,0 +1,53 @@
+// Profile files: "[Section]" lines open sections, "Key=Value" lines follow. Sections and keys
+// match without regard to letter case. Reading never fails: whatever is missing or cannot be
+// read gives the default. Writing changes the one line of a key, adds what is missing and
+// leaves every other line as it was; UpdateFile replaces the file atomically.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace qiva {
+
+class EIniFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class TIniFile {
+public:
+    explicit TIniFile(std::string path);
+
+    const std::string& FileName() const { return path_; }
+
+    std::string ReadString(const std::string& section, const std::string& key,
+                           const std::string& def) const;
+    // Signed 32-bit decimal, or hexadecimal after "$" or "0x"; anything else is the default.
+    std::int32_t ReadInteger(const std::string& section, const std::string& key,
+                             std::int32_t def) const;
+    bool ReadBool(const std::string& section, const std::string& key, bool def) const;
+
+    void WriteString(const std::string& section, const std::string& key, const std::string& value);
+    void WriteInteger(const std::string& section, const std::string& key, std::int32_t value);
+    void WriteBool(const std::string& section, const std::string& key, bool value);
+
+    // Puts the written keys on disk; throws EIniFileError "Unable to write to <path>".
+    void UpdateFile();
+
+    // The conversion of a value text, exposed for its own tests.
+    static bool ParseInteger(std::string text, std::int32_t& value);
+
+private:
+    // Index of the section's header line, or -1.
+    int FindSection(const std::string& section) const;
+    // Index of the key's line within the section, or -1.
+    int FindKey(int sectionLine, const std::string& key) const;
+
+    std::string path_;
+    std::vector<std::string> lines_;
+    bool dirty_ = false;
+};
+
+} // namespace qiva

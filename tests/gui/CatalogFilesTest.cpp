@@ -1,0 +1,681 @@
+#include "AppFixture.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+
+namespace qiva::testing {
+namespace {
+
+std::string Pad(const std::string& s, std::size_t width) {
+    return s + std::string(width > s.size() ? width - s.size() : 0, ' ');
+}
+
+std::string Dos(const std::string& fnm, const std::string& grp, const std::string& dsc) {
+    return Pad(fnm, 9) + Pad(grp, 9) + dsc;
+}
+
+std::string DosByGrp(const std::string& grp, const std::string& fnm, const std::string& dsc) {
+    return Pad(grp, 9) + Pad(fnm, 9) + dsc;
+}
+
+std::string Long(const std::string& fnm, const std::string& grp, const std::string& dsc) {
+    return Pad(fnm, 41) + Pad(grp, 9) + dsc;
+}
+
+std::string LowerAscii(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c + 32);
+    return s;
+}
+
+std::string Crlf(const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const std::string& line : lines)
+        bytes += line + "\r\n";
+    return bytes;
+}
+
+const std::string Filter =
+    "DOS name cat (*.qvc)|*.qvc|Long name cat (*.qve)|*.qve|All files (*.*)|*.*";
+
+const std::string DosFnmHeader = "Filename Group    Description";
+const std::string LongFnmHeader = "Filename" + std::string(33, ' ') + "Group    Description";
+
+class CatalogFilesTest : public AppTest {
+protected:
+    void Open(const std::string& path) {
+        script.File(path);
+        Main().MnuFileOpen.Click();
+    }
+
+    // A catalog on disk, opened, with a group file beside it.
+    void OpenDos(const std::string& name, const std::vector<std::string>& lines,
+                 const std::vector<std::string>& groups = {}) {
+        WriteFile(Path(name), Crlf(lines));
+        WriteFile(Path(std::filesystem::path(name).stem().string() + ".qvg"), Crlf(groups));
+        Open(Path(name));
+    }
+
+    void Change(const std::string& line) {
+        Main().ListBox.Add(line);
+        Main().Modified = true;
+    }
+
+    std::vector<std::string> Groups() { return Main().GroupList->ToVector(); }
+
+    // The last box shown must be the default error box with this message.
+    void ExpectErrorBox(const std::string& message) {
+        ASSERT_FALSE(script.Boxes.empty());
+        const TMessageBox& box = script.Boxes.back();
+        EXPECT_EQ(box.Caption, "Scrivello");
+        EXPECT_EQ(box.Type, TMsgDlgType::mtError);
+        EXPECT_EQ(box.Text, message);
+        EXPECT_EQ(box.Buttons, int(mbOK));
+    }
+
+    void ExpectProtectedStepsRestored() {
+        EXPECT_TRUE(Main().ListBox.Visible());
+        EXPECT_EQ(ScreenCursor(), TCursor::crDefault);
+    }
+
+    std::vector<std::string> FolderNames() {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(Path("")))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+// ---------------------------------------------------------------------------------------
+// New
+
+TEST_F(CatalogFilesTest, NewWithChangesAsksAndYesSavesAnUnnamedCatalogThroughTheSaveDialog) {
+    Change(Dos("README", "", "Read me"));
+    script.Box(mrYes).File(Path("first.qvc"));
+    Main().MnuFileNewDos.Click();
+
+    ASSERT_EQ(script.Boxes.size(), 1u);
+    EXPECT_EQ(script.Boxes[0].Text, ProgName() + ": Save changes?");
+    EXPECT_EQ(script.Boxes[0].Type, TMsgDlgType::mtConfirmation);
+    EXPECT_EQ(script.Boxes[0].Buttons, int(mbYesNoCancel));
+    EXPECT_EQ(ReadFile(Path("first.qvc")), Crlf({Dos("README", "", "Read me")}));
+    EXPECT_TRUE(ListLines().empty());
+    EXPECT_EQ(Main().Settings.FileName, "");
+    EXPECT_FALSE(Main().Modified);
+}
+
+TEST_F(CatalogFilesTest, NewWithChangesYesWritesANamedCatalogStraightAway) {
+    OpenDos("cat.qvc", {Dos("A", "", "")});
+    Change(Dos("B", "", ""));
+    script.Box(mrYes);
+    Main().MnuFileNewLng.Click();
+
+    EXPECT_EQ(ReadFile(Path("cat.qvc")), Crlf({Dos("A", "", ""), Dos("B", "", "")}));
+    EXPECT_TRUE(ListLines().empty());
+    EXPECT_EQ(Main().Settings.CatType, ctLong);
+}
+
+TEST_F(CatalogFilesTest, NewWithChangesNoEmptiesEverythingWithoutWriting) {
+    OpenDos("cat.qvc", {Dos("A", "G1", "")}, {"G1"});
+    Change(Dos("B", "", ""));
+    script.Box(mrNo);
+    Main().MnuFileNewDos.Click();
+
+    EXPECT_EQ(ReadFile(Path("cat.qvc")), Crlf({Dos("A", "G1", "")}));
+    EXPECT_EQ(ReadFile(Path("cat.qvg")), Crlf({"G1"}));
+    EXPECT_TRUE(ListLines().empty());
+    EXPECT_TRUE(Groups().empty());
+    EXPECT_EQ(Main().Settings.FileName, "");
+    EXPECT_FALSE(Main().Modified);
+}
+
+TEST_F(CatalogFilesTest, NewWithChangesCancelLeavesCatalogNameAndModifiedUntouched) {
+    OpenDos("cat.qve", {}, {"G1"});
+    Change(Long("Annual report", "G1", "x"));
+    script.Box(mrCancel);
+    Main().MnuFileNewDos.Click();
+
+    EXPECT_EQ(ListLines(), std::vector<std::string>{Long("Annual report", "G1", "x")});
+    EXPECT_EQ(Groups(), std::vector<std::string>{"G1"});
+    EXPECT_EQ(Main().Settings.FileName, Path("cat.qve"));
+    EXPECT_EQ(Main().Settings.CatType, ctLong);
+    EXPECT_TRUE(Main().Modified);
+    EXPECT_EQ(ReadFile(Path("cat.qve")), "");
+}
+
+TEST_F(CatalogFilesTest, NewSetsTheKindHeaderAndFileDialogDefaults) {
+    struct Case {
+        TMenuItem TMainWnd::*item;
+        std::string start;
+        std::uint8_t kind;
+        std::string header;
+        std::string ext;
+        int filterIndex;
+    };
+    const Case cases[] = {
+        {&TMainWnd::MnuFileNewDos, "cat.qve", ctDos, DosFnmHeader, "qvc", 1},
+        {&TMainWnd::MnuFileNewLng, "cat.qvc", ctLong, LongFnmHeader, "qve", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ext);
+        WriteFile(Path(c.start), "");
+        WriteFile(Path("cat.qvg"), Crlf({"G1"}));
+        Open(Path(c.start));
+        ASSERT_EQ(Groups(), std::vector<std::string>{"G1"});
+
+        (Main().*c.item).Click();
+        EXPECT_EQ(Main().Settings.CatType, c.kind);
+        EXPECT_EQ(Main().Header.Caption(), c.header);
+        EXPECT_EQ(Main().DlgFileOpen.DefaultExt, c.ext);
+        EXPECT_EQ(Main().DlgFileSave.DefaultExt, c.ext);
+        EXPECT_EQ(Main().DlgFileOpen.FilterIndex, c.filterIndex);
+        EXPECT_EQ(Main().DlgFileSave.FilterIndex, c.filterIndex);
+        EXPECT_TRUE(Groups().empty());
+        EXPECT_EQ(Main().Settings.FileName, "");
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Open
+
+TEST_F(CatalogFilesTest, OpenTakesTheKindFromTheExtension) {
+    struct Case {
+        std::string name;
+        std::string line;
+        std::uint8_t kind;
+        std::string header;
+    };
+    const Case cases[] = {
+        {"cat.QVE", Long("Annual report 1999.doc", "DOCS", "Board copy"), ctLong, LongFnmHeader},
+        {"cat.txt", Dos("README", "DOCS", "Read me first"), ctDos, DosFnmHeader},
+        {"noext", Dos("README", "DOCS", "Read me first"), ctDos, DosFnmHeader},
+        {"cat.qvc", Dos("README", "DOCS", "Read me first"), ctDos, DosFnmHeader},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(Path(c.name), Crlf({c.line}));
+        Open(Path(c.name));
+        EXPECT_EQ(Main().Settings.CatType, c.kind);
+        EXPECT_EQ(Main().Settings.FileName, Path(c.name));
+        EXPECT_EQ(ListLines(), std::vector<std::string>{c.line});
+        EXPECT_EQ(Main().Header.Caption(), c.header);
+        EXPECT_EQ(Main().StatusTxt.Caption(), LowerAscii(Path(c.name)));
+    }
+    EXPECT_TRUE(script.Boxes.empty());
+}
+
+TEST_F(CatalogFilesTest, OpenDialogShowsItsTitleFilterAndTheCurrentName) {
+    OpenDos("cat.qve", {});
+    script.File([this](TFileDialog& d) {
+        EXPECT_EQ(d.Kind, TFileDialogKind::fdOpen);
+        EXPECT_EQ(d.Title, "Open");
+        EXPECT_EQ(d.Filter, Filter);
+        EXPECT_EQ(d.FilterIndex, 2);
+        EXPECT_EQ(d.DefaultExt, "qve");
+        EXPECT_EQ(d.FileName, Path("cat.qve"));
+        EXPECT_EQ(d.Options, ofHideReadOnly | ofPathMustExist | ofCreatePrompt);
+        return false;
+    });
+    Main().MnuFileOpen.Click();
+}
+
+TEST_F(CatalogFilesTest, OpenCancelledLeavesEverythingAsItWas) {
+    OpenDos("cat.qve", {Long("a", "G1", "")}, {"G1"});
+    Change(Long("b", "", ""));
+    script.Box(mrNo).FileCancel();
+    Main().MnuFileOpen.Click();
+
+    EXPECT_EQ(ListLines(), (std::vector<std::string>{Long("a", "G1", ""), Long("b", "", "")}));
+    EXPECT_EQ(Groups(), std::vector<std::string>{"G1"});
+    EXPECT_EQ(Main().Settings.FileName, Path("cat.qve"));
+    EXPECT_EQ(Main().Settings.CatType, ctLong);
+    EXPECT_TRUE(Main().Modified);
+}
+
+TEST_F(CatalogFilesTest, OpenWithChangesCancelledAtTheQuestionShowsNoDialog) {
+    Change(Dos("A", "", ""));
+    script.Box(mrCancel);
+    Main().MnuFileOpen.Click();
+    EXPECT_EQ(ListLines(), std::vector<std::string>{Dos("A", "", "")});
+    EXPECT_TRUE(Main().Modified);
+}
+
+// ---------------------------------------------------------------------------------------
+// Reading
+
+TEST_F(CatalogFilesTest, ReadsEveryLineEndAndStopsAtCtrlZ) {
+    const std::string a = Dos("A", "G", "one");
+    const std::string b = Dos("B", "G", "two");
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> lines;
+    };
+    const std::string nul("x\0y", 3);
+    const Case cases[] = {
+        {"last line without CR LF", a + "\r\n" + b, {a, b}},
+        {"CR LF", a + "\r\n" + b + "\r\n", {a, b}},
+        {"lone LF", a + "\n" + b + "\n", {a, b}},
+        {"lone CR", a + "\r" + b + "\r", {a, b}},
+        {"an empty line between", a + "\r\n\r\n" + b + "\r\n", {"", a, b}},
+        {"Ctrl+Z ends the file", a + "\r\n" + b + "\x1a" + Dos("C", "", "") + "\r\n", {a, b}},
+        {"a line over 255 bytes is cut",
+         Dos("A", "", std::string(300, 'd')) + "\r\n" + b,
+         {Dos("A", "", std::string(237, 'd')), b}},
+        {"NUL is an ordinary byte", Dos("A", "", nul) + "\r\n", {Dos("A", "", nul)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(Path("cat.qvc"), c.bytes);
+        Open(Path("cat.qvc"));
+        EXPECT_EQ(ListLines(), c.lines);
+        EXPECT_FALSE(Main().Modified);
+    }
+    EXPECT_TRUE(script.Boxes.empty());
+}
+
+TEST_F(CatalogFilesTest, OpenThenSaveGivesIdenticalBytesNulIncluded) {
+    const std::string catalog = Crlf({Dos("A", std::string("G\0H", 3), std::string("d\0e", 3)),
+                                      Dos("B", "", std::string("\xe9\0", 2))});
+    const std::string groups = std::string("G\0H\r\n", 5) + "zz\r\n";
+    WriteFile(Path("cat.qvc"), catalog);
+    WriteFile(Path("cat.qvg"), groups);
+    Open(Path("cat.qvc"));
+    Main().MnuFileSave.Click();
+    EXPECT_EQ(ReadFile(Path("cat.qvc")), catalog);
+    EXPECT_EQ(ReadFile(Path("cat.qvg")), groups);
+}
+
+TEST_F(CatalogFilesTest, LinesEqualButForCaseShowBothInFileNameOrderAndTheFirstInGroupOrder) {
+    const std::string upper = Dos("README", "DOCS", "Read me");
+    const std::string lower = Dos("readme", "docs", "read ME");
+    WriteFile(Path("cat.qvc"), Crlf({lower, upper}));
+
+    Open(Path("cat.qvc"));
+    EXPECT_EQ(ListLines(), (std::vector<std::string>{lower, upper}));
+
+    Main().Settings.ByGroup = true;
+    Open(Path("cat.qvc"));
+    EXPECT_EQ(ListLines(), std::vector<std::string>{DosByGrp("docs", "readme", "read ME")});
+    Main().MnuFileSave.Click();
+    EXPECT_EQ(ReadFile(Path("cat.qvc")), Crlf({lower}));
+}
+
+TEST_F(CatalogFilesTest, AMissingGroupFileGivesAnEmptyGroupListAndNoMessage) {
+    OpenDos("first.qvc", {}, {"G1"});
+    ASSERT_EQ(Groups(), std::vector<std::string>{"G1"});
+    WriteFile(Path("second.qvc"), Crlf({Dos("A", "G1", "")}));
+    Open(Path("second.qvc"));
+    EXPECT_TRUE(Groups().empty());
+    EXPECT_EQ(ListLines(), std::vector<std::string>{Dos("A", "G1", "")});
+    EXPECT_TRUE(script.Boxes.empty());
+}
+
+TEST_F(CatalogFilesTest, GroupFileIsFoundIgnoringCaseAndWrittenBackUnderItsOwnName) {
+    struct Case {
+        const char* what;
+        std::string catalog;
+        std::vector<std::pair<std::string, std::string>> groupFiles; // name, one group
+        std::vector<std::string> read;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"legacy upper-case pair", "CAT.QVC", {{"CAT.QVG", "OLD"}}, {"OLD"}, "CAT.QVG"},
+        {"another case variant", "cat.qvc", {{"Cat.Qvg", "OLD"}}, {"OLD"}, "Cat.Qvg"},
+        {"exact name wins",
+         "CAT.QVC",
+         {{"CAT.QVG", "UPPER"}, {"CAT.qvg", "EXACT"}},
+         {"EXACT"},
+         "CAT.qvg"},
+        {"two variants, no exact one",
+         "CAT.QVC",
+         {{"CAT.QVG", "ONE"}, {"cat.qvg", "TWO"}},
+         {},
+         "CAT.qvg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& name : FolderNames())
+            std::filesystem::remove(Path(name));
+        WriteFile(Path(c.catalog), Crlf({Dos("A", "", "")}));
+        for (const auto& [name, group] : c.groupFiles)
+            WriteFile(Path(name), Crlf({group}));
+        Open(Path(c.catalog));
+        EXPECT_EQ(Groups(), c.read);
+
+        Main().GroupList->Add("ZZ");
+        Main().MnuFileSave.Click();
+        std::vector<std::string> expected = c.read;
+        expected.push_back("ZZ");
+        EXPECT_EQ(ReadFile(Path(c.written)), Crlf(expected));
+        for (const auto& [name, group] : c.groupFiles) {
+            if (name != c.written) {
+                EXPECT_EQ(ReadFile(Path(name)), Crlf({group})) << name;
+            }
+        }
+    }
+    EXPECT_TRUE(script.Boxes.empty());
+}
+
+TEST_F(CatalogFilesTest, ZeroByteCatalogAndGroupFileReadAsEmpty) {
+    OpenDos("first.qvc", {Dos("A", "G1", "")}, {"G1"});
+    WriteFile(Path("empty.qvc"), "");
+    WriteFile(Path("empty.qvg"), "");
+    Open(Path("empty.qvc"));
+    EXPECT_TRUE(ListLines().empty());
+    EXPECT_TRUE(Groups().empty());
+    EXPECT_FALSE(Main().Modified);
+    EXPECT_TRUE(script.Boxes.empty());
+}
+
+// ---------------------------------------------------------------------------------------
+// Failures
+
+TEST_F(CatalogFilesTest, AnUnreadableGroupFileStopsTheReadWithAnErrorBox) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    };
+    const Case cases[] = {
+        {"a folder", [](const std::string& p) { std::filesystem::create_directory(p); }},
+        {"a link to itself", [](const std::string& p) { std::filesystem::create_symlink(p, p); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(Path("x.qvg"));
+        OpenDos("first.qvc", {Dos("A", "G1", "")}, {"G1"});
+        Change(Dos("B", "", ""));
+        WriteFile(Path("x.qvc"), Crlf({Dos("X", "", "")}));
+        c.make(Path("x.qvg"));
+        script.Box(mrNo).File(Path("x.qvc")).Box(mrOk);
+        Main().MnuFileOpen.Click();
+
+        ExpectErrorBox("Cannot open file " + Path("x.qvg"));
+        EXPECT_TRUE(Groups().empty());
+        EXPECT_EQ(ListLines(), (std::vector<std::string>{Dos("A", "G1", ""), Dos("B", "", "")}));
+        EXPECT_TRUE(Main().Modified);
+        ExpectProtectedStepsRestored();
+        Main().Modified = false;
+    }
+}
+
+TEST_F(CatalogFilesTest, AMissingCatalogKeepsItsNameAndKindAndTheNextSaveCreatesIt) {
+    OpenDos("first.qvc", {Dos("A", "", "")});
+    Change(Dos("B", "", ""));
+    WriteFile(Path("missing.qvg"), Crlf({"G1"}));
+    script.Box(mrNo).File(Path("missing.qve")).Box(mrOk);
+    Main().MnuFileOpen.Click();
+
+    ExpectErrorBox("Cannot open file " + Path("missing.qve"));
+    EXPECT_TRUE(ListLines().empty());
+    EXPECT_EQ(Groups(), std::vector<std::string>{"G1"});
+    EXPECT_EQ(Main().Settings.FileName, Path("missing.qve"));
+    EXPECT_EQ(Main().Settings.CatType, ctLong);
+    EXPECT_TRUE(Main().Modified);
+    ExpectProtectedStepsRestored();
+
+    Main().MnuFileSave.Click();
+    EXPECT_EQ(ReadFile(Path("missing.qve")), "");
+    EXPECT_TRUE(std::filesystem::exists(Path("missing.qve")));
+    EXPECT_EQ(ReadFile(Path("missing.qvg")), Crlf({"G1"}));
+}
+
+TEST_F(CatalogFilesTest, AWriteThatCannotCreateItsFileShowsTheErrorAndKeepsTheOldFile) {
+    WriteFile(Path("afile"), "not a folder");
+    WriteFile(Path("cat.qvc"), Crlf({Dos("OLD", "", "")}));
+    std::filesystem::create_directory(Path("cat.qvg"));
+    std::filesystem::create_directory(Path("dir.qvc"));
+    struct Case {
+        const char* what;
+        std::string catalog;
+        std::string failing;
+    };
+    const Case cases[] = {
+        {"a folder that is a file", Path("afile") + "/cat.qvc", Path("afile") + "/cat.qvg"},
+        {"the group file is a folder", Path("cat.qvc"), Path("cat.qvg")},
+        {"the catalog is a folder", Path("dir.qvc"), Path("dir.qvc")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Main().Settings.FileName = c.catalog;
+        Main().ListBox.Clear();
+        Change(Dos("NEW", "", ""));
+        script.Box(mrOk);
+        Main().MnuFileSave.Click();
+
+        ExpectErrorBox("Cannot create file " + c.failing);
+        EXPECT_TRUE(Main().Modified);
+        EXPECT_EQ(ScreenCursor(), TCursor::crDefault);
+    }
+    EXPECT_EQ(ReadFile(Path("afile")), "not a folder");
+    EXPECT_EQ(ReadFile(Path("cat.qvc")), Crlf({Dos("OLD", "", "")}));
+    // The group file goes first and stays written when the catalog then fails.
+    EXPECT_EQ(ReadFile(Path("dir.qvg")), "");
+    EXPECT_TRUE(std::filesystem::is_regular_file(Path("dir.qvg")));
+    // No temporary file is left behind.
+    EXPECT_EQ(FolderNames(),
+              (std::vector<std::string>{"afile", "cat.qvc", "cat.qvg", "dir.qvc", "dir.qvg"}));
+}
+
+// ---------------------------------------------------------------------------------------
+// Save and Save as
+
+TEST_F(CatalogFilesTest, SaveOfANewCatalogAsksForANameAndLaterSavesWriteStraightToIt) {
+    Main().MnuFileNewLng.Click();
+    Change(Long("Annual report 1999.doc", "DOCS", "Board copy"));
+    Main().GroupList->Add("DOCS");
+    script.File([this](TFileDialog& d) {
+        EXPECT_EQ(d.Kind, TFileDialogKind::fdSave);
+        EXPECT_EQ(d.Title, "");
+        EXPECT_EQ(d.Filter, Filter);
+        EXPECT_EQ(d.FilterIndex, 2);
+        EXPECT_EQ(d.DefaultExt, "qve");
+        EXPECT_EQ(d.FileName, "");
+        EXPECT_EQ(d.Options, ofHideReadOnly | ofPathMustExist);
+        d.FileName = Path("CAT.QVE");
+        return true;
+    });
+    Main().MnuFileSave.Click();
+
+    EXPECT_EQ(ReadFile(Path("CAT.QVE")),
+              Crlf({Long("Annual report 1999.doc", "DOCS", "Board copy")}));
+    EXPECT_EQ(ReadFile(Path("CAT.qvg")), Crlf({"DOCS"}));
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"CAT.QVE", "CAT.qvg"}));
+    EXPECT_EQ(Main().Settings.FileName, Path("CAT.QVE"));
+    EXPECT_EQ(Main().Settings.CatType, ctLong);
+    EXPECT_FALSE(Main().Modified);
+    EXPECT_TRUE(script.Boxes.empty());
+
+    Change(Long("b", "", ""));
+    Main().MnuFileSave.Click();
+    EXPECT_EQ(ReadFile(Path("CAT.QVE")),
+              Crlf({Long("Annual report 1999.doc", "DOCS", "Board copy"), Long("b", "", "")}));
+    EXPECT_FALSE(Main().Modified);
+}
+
+TEST_F(CatalogFilesTest, SaveOfANewCatalogCancelledWritesNothing) {
+    Change(Dos("A", "", ""));
+    script.FileCancel();
+    Main().MnuFileSave.Click();
+    EXPECT_TRUE(FolderNames().empty());
+    EXPECT_TRUE(Main().Modified);
+    EXPECT_EQ(Main().Settings.FileName, "");
+}
+
+TEST_F(CatalogFilesTest, SaveAsLongToDosTruncatesNamesAfterTheQuestionInEitherOrder) {
+    for (const bool byGroup : {false, true}) {
+        SCOPED_TRACE(byGroup ? "group order" : "file-name order");
+        Main().Settings.ByGroup = byGroup;
+        OpenDos("cat.qve",
+                {Long("Annual report 1999.doc", "DOCS", "Board copy"),
+                 Long("setup.exe", "", "Installer")},
+                {"DOCS"});
+        script.File(Path("cat.qvc")).Box(mrOk);
+        Main().MnuFileSaveAs.Click();
+
+        ASSERT_EQ(script.Boxes.size(), 1u);
+        EXPECT_EQ(script.Boxes[0].Text, "OK to truncate filename fields?");
+        EXPECT_EQ(script.Boxes[0].Type, TMsgDlgType::mtConfirmation);
+        EXPECT_EQ(script.Boxes[0].Buttons, int(mbOKCancel));
+        script.Boxes.clear();
+
+        const std::vector<std::string> dos = {Dos("ANNUAL R", "DOCS", "Board copy"),
+                                              Dos("SETUP.EX", "", "Installer")};
+        EXPECT_EQ(ReadFile(Path("cat.qvc")), Crlf(dos));
+        EXPECT_EQ(ReadFile(Path("cat.qvg")), Crlf({"DOCS"}));
+        EXPECT_EQ(Main().Settings.CatType, ctDos);
+        EXPECT_EQ(Main().Settings.FileName, Path("cat.qvc"));
+        EXPECT_EQ(Main().DlgFileSave.DefaultExt, "qvc");
+        EXPECT_EQ(Main().DlgFileOpen.FilterIndex, 1);
+        if (byGroup) {
+            EXPECT_EQ(ListLines(),
+                      (std::vector<std::string>{DosByGrp("", "SETUP.EX", "Installer"),
+                                                DosByGrp("DOCS", "ANNUAL R", "Board copy")}));
+            EXPECT_EQ(Main().Header.Caption(), "Group    Filename Description");
+        } else {
+            EXPECT_EQ(ListLines(), dos);
+            EXPECT_EQ(Main().Header.Caption(), DosFnmHeader);
+        }
+        EXPECT_FALSE(Main().Modified);
+        EXPECT_TRUE(Main().FnmList->Empty());
+    }
+}
+
+TEST_F(CatalogFilesTest, SaveAsLongToDosDeclinedWritesNothingAndKeepsTheOldName) {
+    OpenDos("cat.qve", {Long("Annual report", "", "")});
+    Change(Long("b", "", ""));
+    script.File(Path("cat.qvc")).Box(mrCancel);
+    Main().MnuFileSaveAs.Click();
+
+    EXPECT_FALSE(std::filesystem::exists(Path("cat.qvc")));
+    EXPECT_EQ(ReadFile(Path("cat.qve")), Crlf({Long("Annual report", "", "")}));
+    EXPECT_EQ(Main().Settings.FileName, Path("cat.qve"));
+    EXPECT_EQ(Main().Settings.CatType, ctLong);
+    EXPECT_EQ(ListLines(),
+              (std::vector<std::string>{Long("Annual report", "", ""), Long("b", "", "")}));
+    EXPECT_TRUE(Main().Modified);
+
+    // The next Save still writes the long lines under the long name.
+    Main().MnuFileSave.Click();
+    EXPECT_EQ(ReadFile(Path("cat.qve")), Crlf({Long("Annual report", "", ""), Long("b", "", "")}));
+}
+
+TEST_F(CatalogFilesTest, SaveAsDosToLongWidensTheNamesWithoutAQuestion) {
+    OpenDos("cat.qvc", {Dos("README", "DOCS", "Read me first")}, {"DOCS"});
+    script.File(Path("cat.qve"));
+    Main().MnuFileSaveAs.Click();
+
+    EXPECT_TRUE(script.Boxes.empty());
+    EXPECT_EQ(ReadFile(Path("cat.qve")), Crlf({Long("README", "DOCS", "Read me first")}));
+    EXPECT_EQ(ListLines(), std::vector<std::string>{Long("README", "DOCS", "Read me first")});
+    EXPECT_EQ(Main().Settings.CatType, ctLong);
+    EXPECT_EQ(Main().Header.Caption(), LongFnmHeader);
+    EXPECT_EQ(ReadFile(Path("cat.qvc")), Crlf({Dos("README", "DOCS", "Read me first")}));
+}
+
+TEST_F(CatalogFilesTest, SaveAsToTheSameKindWritesUnderTheNewNameWithItsGroupFile) {
+    OpenDos("old.qvc", {Dos("README", "DOCS", "x")}, {"DOCS"});
+    std::filesystem::create_directory(Path("sub"));
+    script.File([this](TFileDialog& d) {
+        EXPECT_EQ(d.FileName, Path("old.qvc"));
+        d.FileName = Path("sub/new.QVC");
+        return true;
+    });
+    Main().MnuFileSaveAs.Click();
+
+    EXPECT_TRUE(script.Boxes.empty());
+    EXPECT_EQ(ReadFile(Path("sub/new.QVC")), Crlf({Dos("README", "DOCS", "x")}));
+    EXPECT_EQ(ReadFile(Path("sub/new.qvg")), Crlf({"DOCS"}));
+    EXPECT_EQ(Main().Settings.FileName, Path("sub/new.QVC"));
+    EXPECT_EQ(Main().Settings.CatType, ctDos);
+    EXPECT_EQ(ListLines(), std::vector<std::string>{Dos("README", "DOCS", "x")});
+}
+
+TEST_F(CatalogFilesTest, WritesCrLfAfterEveryLineAndTheGroupsInListOrder) {
+    WriteFile(Path("cat.qvc"), Dos("B", "", "last") + "\n" + Dos("A", "", "first"));
+    Open(Path("cat.qvc"));
+    for (const char* group : {"gamma", "Alpha", "beta", "ALPHA"})
+        Main().GroupList->Add(group);
+    Main().MnuFileSave.Click();
+    EXPECT_EQ(ReadFile(Path("cat.qvc")), Crlf({Dos("A", "", "first"), Dos("B", "", "last")}));
+    EXPECT_EQ(ReadFile(Path("cat.qvg")), Crlf({"Alpha", "beta", "gamma"}));
+}
+
+TEST_F(CatalogFilesTest, AnEmptyCatalogWritesZeroByteFiles) {
+    for (const bool byGroup : {false, true}) {
+        SCOPED_TRACE(byGroup ? "group order" : "file-name order");
+        Main().Settings.ByGroup = byGroup;
+        Main().MnuFileNewDos.Click();
+        script.File(Path("empty.qvc"));
+        Main().MnuFileSave.Click();
+        EXPECT_EQ(FolderNames(), (std::vector<std::string>{"empty.qvc", "empty.qvg"}));
+        EXPECT_EQ(std::filesystem::file_size(Path("empty.qvc")), 0u);
+        EXPECT_EQ(std::filesystem::file_size(Path("empty.qvg")), 0u);
+        std::filesystem::remove(Path("empty.qvc"));
+        std::filesystem::remove(Path("empty.qvg"));
+    }
+}
+
+TEST_F(CatalogFilesTest, SaveKeepsTheOldFilesPermissions) {
+    OpenDos("cat.qvc", {Dos("A", "", "")});
+    ::chmod(Path("cat.qvc").c_str(), 0640);
+    Change(Dos("B", "", ""));
+    Main().MnuFileSave.Click();
+    EXPECT_EQ(std::filesystem::status(Path("cat.qvc")).permissions(), std::filesystem::perms(0640));
+    EXPECT_EQ(ReadFile(Path("cat.qvc")), Crlf({Dos("A", "", ""), Dos("B", "", "")}));
+}
+
+// ---------------------------------------------------------------------------------------
+// Exit
+
+TEST_F(CatalogFilesTest, ExitWithChangesFollowsTheAnswer) {
+    struct Case {
+        int answer;
+        bool closes;
+        bool written;
+    };
+    const Case cases[] = {{mrYes, true, true}, {mrNo, true, false}, {mrCancel, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        OpenDos("cat.qvc", {Dos("A", "", "")});
+        Main().Show();
+        Change(Dos("B", "", ""));
+        script.Box(c.answer);
+        Main().MnuFileExit.Click();
+
+        EXPECT_EQ(script.Boxes.back().Text, ProgName() + ": Save changes?");
+        EXPECT_EQ(Main().Visible(), !c.closes);
+        EXPECT_EQ(ReadFile(Path("cat.qvc")), c.written ? Crlf({Dos("A", "", ""), Dos("B", "", "")})
+                                                       : Crlf({Dos("A", "", "")}));
+        Main().Modified = false;
+    }
+}
+
+TEST_F(CatalogFilesTest, ExitWhoseSaveFailsKeepsTheWindowOpen) {
+    WriteFile(Path("afile"), "");
+    Main().Settings.FileName = Path("afile") + "/cat.qvc";
+    Main().Show();
+    Change(Dos("A", "", ""));
+    script.Box(mrYes).Box(mrOk);
+    Main().MnuFileExit.Click();
+
+    ExpectErrorBox("Cannot create file " + Path("afile") + "/cat.qvg");
+    EXPECT_TRUE(Main().Visible());
+    EXPECT_TRUE(Main().Modified);
+}
+
+TEST_F(CatalogFilesTest, ExitWithoutChangesClosesAskingNothing) {
+    OpenDos("cat.qvc", {Dos("A", "", "")});
+    Main().Show();
+    Main().MnuFileExit.Click();
+    EXPECT_FALSE(Main().Visible());
+    EXPECT_TRUE(script.Boxes.empty());
+}
+
+} // namespace
+} // namespace qiva::testing

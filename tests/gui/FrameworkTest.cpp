@@ -1,0 +1,487 @@
+// The window framework on real widgets: the scripted user, message boxes, the one dispatch
+// point, menu items, form creation, modal results and the code page at the edit.
+#include "Application.h"
+#include "Forms.h"
+#include "Menus.h"
+#include "ScriptedUser.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace qiva {
+namespace {
+
+const char* const AppTitle = "Framework Title";
+
+class FrameworkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Application.Title = AppTitle;
+        Application.HelpEngineEnabled = false;
+        static int argc = 0;
+        Application.Initialize(argc, nullptr);
+    }
+    void TearDown() override { Application.DestroyForms(); }
+
+    // Makes a shown window the active one, so its shortcuts answer keys.
+    static void Activate(QWidget* window) {
+        window->show();
+        QApplication::setActiveWindow(window);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+};
+
+class TTestDlg : public TForm {
+public:
+    TTestDlg() : TForm(TFormStyle::fsDialog) {
+        SetCaption("Test dialog");
+        Edit.SetBounds(8, 8, 200, 24);
+        OkBtn.SetBounds(8, 40, 80, 26);
+        CancelBtn.SetBounds(96, 40, 80, 26);
+    }
+    TEdit Edit{this};
+    TButton OkBtn{this, TButtonKind::bkOK};
+    TButton CancelBtn{this, TButtonKind::bkCancel};
+};
+
+class TMenuForm : public TForm {
+public:
+    TMenuForm() : TForm(TFormStyle::fsMainWindow) {
+        MainMenu.Add(MnuFile);
+        MnuFile.Add(MnuFileRun);
+        MnuFile.Add(MnuFileMark);
+        SetMenu(&MainMenu);
+        SetBounds(0, 0, 300, 200);
+        MnuFileRun.OnClick = [this](TComponent*) { ++runs; };
+    }
+    TMainMenu MainMenu;
+    TMenuItem MnuFile{"&File"};
+    TMenuItem MnuFileRun{"&Run", "Ctrl+R"};
+    TMenuItem MnuFileMark{"&Mark", "Ctrl+M"};
+    TButton Btn{this, TButtonKind::bkCustom, "Go"};
+    TSpeedButton SpeedBtn{this};
+    int runs = 0;
+};
+
+// ---------------------------------------------------------------------------------------
+// The scripted user
+
+TEST_F(FrameworkTest, ScriptStepReceivesTheShownFormAndSetsItsControls) {
+    TScript script;
+    TTestDlg dlg;
+    bool shownDuringStep = false;
+    script.Modal([&](TForm& form) {
+        auto& d = dynamic_cast<TTestDlg&>(form);
+        shownDuringStep = d.Visible();
+        d.Edit.SetText("typed");
+        return int(mrOk);
+    });
+    EXPECT_EQ(dlg.ShowModal(), mrOk);
+    EXPECT_TRUE(shownDuringStep);
+    EXPECT_FALSE(dlg.Visible());
+    EXPECT_EQ(dlg.Edit.Text(), "typed");
+    EXPECT_EQ(script.ModalForms, std::vector<std::string>{"Test dialog"});
+    EXPECT_TRUE(script.Done());
+    EXPECT_TRUE(script.Failures.empty());
+}
+
+TEST_F(FrameworkTest, MissingOrWrongStepIsAFailureAnsweredCancel) {
+    TTestDlg dlg;
+    {
+        TScript script;
+        EXPECT_EQ(dlg.ShowModal(), mrCancel);
+        EXPECT_EQ(MessageDlg("x", TMsgDlgType::mtWarning, mbYesNoCancel), mrCancel);
+        EXPECT_EQ(script.Failures.size(), 2u);
+        EXPECT_EQ(script.Boxes.size(), 1u);
+    }
+    {
+        // The step of the wrong kind stays for whoever asks for it.
+        TScript script;
+        script.Box(mrYes);
+        EXPECT_EQ(dlg.ShowModal(), mrCancel);
+        ASSERT_EQ(script.Failures.size(), 1u);
+        EXPECT_NE(script.Failures[0].find("Test dialog"), std::string::npos);
+        EXPECT_FALSE(script.Done());
+        EXPECT_EQ(MessageDlg("x", TMsgDlgType::mtWarning, mbYesNoCancel), mrYes);
+        EXPECT_TRUE(script.Done());
+    }
+    {
+        TScript script;
+        script.Modal(mrOk);
+        TFontDialog font;
+        EXPECT_FALSE(font.Execute());
+        TOpenDialog open;
+        EXPECT_FALSE(open.Execute());
+        EXPECT_EQ(script.Failures.size(), 2u);
+        EXPECT_EQ(dlg.ShowModal(), mrOk);
+    }
+}
+
+TEST_F(FrameworkTest, EveryBoxIsRecordedWithItsKindTextAndButtons) {
+    TScript script;
+    script.Box(mrNo).Box(
+        [](const TMessageBox& box) { return box.Buttons & mbOK ? int(mrOk) : int(mrCancel); });
+    EXPECT_EQ(MessageDlg("first\rline", TMsgDlgType::mtConfirmation, mbYesNoCancel), mrNo);
+    EXPECT_EQ(MessageDlg("second", TMsgDlgType::mtError, mbOK), mrOk);
+    ASSERT_EQ(script.Boxes.size(), 2u);
+    EXPECT_EQ(script.Boxes[0].Text, "first\rline");
+    EXPECT_EQ(script.Boxes[0].Type, TMsgDlgType::mtConfirmation);
+    EXPECT_EQ(script.Boxes[0].Buttons, int(mbYesNoCancel));
+    EXPECT_EQ(script.Boxes[0].HelpCtx, 0);
+    EXPECT_EQ(script.Boxes[1].Text, "second");
+    EXPECT_EQ(script.Boxes[1].Buttons, int(mbOK));
+    EXPECT_TRUE(script.Failures.empty());
+}
+
+// ---------------------------------------------------------------------------------------
+// Message boxes
+
+TEST_F(FrameworkTest, EachKindOfBoxHasItsPlatformCaption) {
+    const struct {
+        TMsgDlgType type;
+        const char* caption;
+        int buttons;
+    } cases[] = {
+        {TMsgDlgType::mtWarning, "Warning", mbOK},
+        {TMsgDlgType::mtError, "Error", mbOK},
+        {TMsgDlgType::mtInformation, "Information", mbOKCancel},
+        {TMsgDlgType::mtConfirmation, "Confirm", mbYesNoCancel},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        TScript script;
+        script.Box(mrOk);
+        MessageDlg("PROG: text", c.type, c.buttons);
+        ASSERT_EQ(script.Boxes.size(), 1u);
+        EXPECT_EQ(script.Boxes[0].Caption, c.caption);
+        EXPECT_EQ(script.Boxes[0].Type, c.type);
+        EXPECT_EQ(script.Boxes[0].Buttons, c.buttons);
+        EXPECT_EQ(script.Boxes[0].Text, "PROG: text");
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// The one dispatch point
+
+TEST_F(FrameworkTest, ErrorLeavingAHandlerIsShownAndTheProgramGoesOn) {
+    TMenuForm form;
+    const auto fail = [](TComponent*) { throw std::runtime_error("Cannot open file x.qvc"); };
+    const struct {
+        const char* name;
+        std::function<void()> arm;
+        std::function<void()> fire;
+    } cases[] = {
+        {"menu item", [&] { form.MnuFileMark.OnClick = fail; }, [&] { form.MnuFileMark.Click(); }},
+        {"button", [&] { form.Btn.OnClick = fail; }, [&] { form.Btn.Click(); }},
+        {"speed button", [&] { form.SpeedBtn.OnClick = fail; }, [&] { form.SpeedBtn.Click(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TScript script;
+        script.Box(mrOk);
+        c.arm();
+        c.fire();
+        ASSERT_EQ(script.Boxes.size(), 1u);
+        EXPECT_EQ(script.Boxes[0].Caption, AppTitle);
+        EXPECT_EQ(script.Boxes[0].Type, TMsgDlgType::mtError);
+        EXPECT_EQ(script.Boxes[0].Text, "Cannot open file x.qvc");
+        EXPECT_EQ(script.Boxes[0].Buttons, int(mbOK));
+        EXPECT_TRUE(script.Failures.empty());
+        const int before = form.runs;
+        form.MnuFileRun.Click();
+        EXPECT_EQ(form.runs, before + 1);
+    }
+}
+
+TEST_F(FrameworkTest, DispatchReportsFailureAndReturnsFalse) {
+    TScript script;
+    script.Box(mrOk);
+    EXPECT_FALSE(Application.Dispatch([] { throw std::runtime_error("boom"); }));
+    EXPECT_TRUE(Application.Dispatch([] {}));
+    EXPECT_EQ(script.Boxes.size(), 1u);
+}
+
+// ---------------------------------------------------------------------------------------
+// Menu items
+
+TEST_F(FrameworkTest, DisabledItemRunsNeitherByClickNorByShortcut) {
+    TScript script;
+    TMenuForm form;
+    Activate(form.Widget());
+    // Enabled, both ways run it: the disabled case below is not a dead shortcut.
+    form.MnuFileRun.Click();
+    QTest::keyClick(form.Widget(), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(form.runs, 2);
+
+    form.MnuFileRun.SetEnabled(false);
+    EXPECT_FALSE(form.MnuFileRun.Enabled());
+    form.MnuFileRun.Click();
+    QTest::keyClick(form.Widget(), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(form.runs, 2);
+
+    form.MnuFileRun.SetEnabled(true);
+    QTest::keyClick(form.Widget(), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(form.runs, 3);
+}
+
+TEST_F(FrameworkTest, TriggeringAnItemLeavesTheCheckMarkToItsHandler) {
+    TScript script;
+    TMenuForm form;
+    Activate(form.Widget());
+    const struct {
+        const char* name;
+        bool initial;
+        bool handlerFlips;
+        std::function<void()> choose;
+    } cases[] = {
+        {"click, unchecked", false, false, [&] { form.MnuFileMark.Click(); }},
+        {"click, checked", true, false, [&] { form.MnuFileMark.Click(); }},
+        {"action, unchecked", false, false, [&] { form.MnuFileMark.Action()->trigger(); }},
+        {"shortcut, checked", true, false,
+         [&] { QTest::keyClick(form.Widget(), Qt::Key_M, Qt::ControlModifier); }},
+        {"click, handler flips", false, true, [&] { form.MnuFileMark.Click(); }},
+        {"shortcut, handler flips", true, true,
+         [&] { QTest::keyClick(form.Widget(), Qt::Key_M, Qt::ControlModifier); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int runs = 0;
+        form.MnuFileMark.SetChecked(c.initial);
+        form.MnuFileMark.OnClick = [&, flips = c.handlerFlips](TComponent*) {
+            ++runs;
+            if (flips)
+                form.MnuFileMark.SetChecked(!form.MnuFileMark.Checked());
+        };
+        c.choose();
+        const bool expected = c.handlerFlips ? !c.initial : c.initial;
+        EXPECT_EQ(runs, 1);
+        EXPECT_EQ(form.MnuFileMark.Checked(), expected);
+        EXPECT_EQ(form.MnuFileMark.Action()->isChecked(), expected);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Form creation
+
+struct TCreateNote {
+    int form;
+    bool referenceSet;
+    bool firstReachable;
+};
+std::vector<TCreateNote> CreateLog;
+std::vector<int> DestroyLog;
+
+template <int N> class TProbeForm : public TForm {
+public:
+    static inline TProbeForm* Global = nullptr;
+    static inline bool Throws = false;
+    TProbeForm() : TForm(N == 0 ? TFormStyle::fsMainWindow : TFormStyle::fsDialog) {}
+    void FormCreate() override {
+        CreateLog.push_back({N, Global == this, TProbeForm<0>::Global != nullptr});
+        if (Throws)
+            throw std::runtime_error("Cannot create form " + std::to_string(N));
+    }
+    void FormDestroy() override { DestroyLog.push_back(N); }
+};
+
+class FormCreationTest : public FrameworkTest {
+protected:
+    void SetUp() override {
+        FrameworkTest::SetUp();
+        CreateLog.clear();
+        DestroyLog.clear();
+    }
+    void TearDown() override {
+        FrameworkTest::TearDown();
+        TProbeForm<0>::Global = nullptr;
+        TProbeForm<1>::Global = nullptr;
+        TProbeForm<2>::Global = nullptr;
+        TProbeForm<1>::Throws = false;
+    }
+};
+
+TEST_F(FormCreationTest, ReferenceIsSetBeforeTheCreationHandlerRuns) {
+    TScript script;
+    Application.CreateForm(TProbeForm<0>::Global);
+    Application.CreateForm(TProbeForm<1>::Global);
+    Application.CreateForm(TProbeForm<2>::Global);
+    ASSERT_EQ(CreateLog.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(CreateLog[i].form, i);
+        EXPECT_TRUE(CreateLog[i].referenceSet);
+        EXPECT_TRUE(CreateLog[i].firstReachable);
+    }
+    EXPECT_EQ(Application.MainForm(), TProbeForm<0>::Global);
+    EXPECT_EQ(Application.Forms().size(), 3u);
+    EXPECT_TRUE(script.Boxes.empty());
+
+    Application.DestroyForms();
+    EXPECT_EQ(DestroyLog, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(Application.MainForm(), nullptr);
+    // A second round finds nothing left to destroy.
+    Application.DestroyForms();
+    EXPECT_EQ(DestroyLog.size(), 3u);
+}
+
+TEST_F(FormCreationTest, ErrorInOneCreationHandlerIsReportedAndTheNextFormIsCreated) {
+    TScript script;
+    script.Box(mrOk);
+    TProbeForm<1>::Throws = true;
+    Application.CreateForm(TProbeForm<0>::Global);
+    Application.CreateForm(TProbeForm<1>::Global);
+    Application.CreateForm(TProbeForm<2>::Global);
+    ASSERT_EQ(CreateLog.size(), 3u);
+    EXPECT_EQ(CreateLog[2].form, 2);
+    EXPECT_NE(TProbeForm<1>::Global, nullptr);
+    EXPECT_EQ(Application.Forms().size(), 3u);
+    ASSERT_EQ(script.Boxes.size(), 1u);
+    EXPECT_EQ(script.Boxes[0].Caption, AppTitle);
+    EXPECT_EQ(script.Boxes[0].Type, TMsgDlgType::mtError);
+    EXPECT_EQ(script.Boxes[0].Text, "Cannot create form 1");
+    EXPECT_TRUE(script.Failures.empty());
+}
+
+// ---------------------------------------------------------------------------------------
+// Modal results
+
+TEST_F(FrameworkTest, OnlyOkConfirmsAndEveryOtherWayOutCancels) {
+    TTestDlg dlg;
+    const struct {
+        const char* name;
+        std::function<int(TTestDlg&)> act;
+        int expected;
+    } cases[] = {
+        {"step answers OK", [](TTestDlg&) { return int(mrOk); }, mrOk},
+        {"step answers Cancel", [](TTestDlg&) { return int(mrCancel); }, mrCancel},
+        {"OK button",
+         [](TTestDlg& d) {
+             d.OkBtn.Click();
+             return int(mrNone);
+         },
+         mrOk},
+        {"Cancel button",
+         [](TTestDlg& d) {
+             d.CancelBtn.Click();
+             return int(mrNone);
+         },
+         mrCancel},
+        {"Esc",
+         [](TTestDlg& d) {
+             QTest::keyClick(d.Widget(), Qt::Key_Escape);
+             return int(mrNone);
+         },
+         mrCancel},
+        {"system menu close",
+         [](TTestDlg& d) {
+             d.Widget()->close();
+             return int(mrNone);
+         },
+         mrCancel},
+        {"Close()",
+         [](TTestDlg& d) {
+             d.Close();
+             return int(mrNone);
+         },
+         mrCancel},
+        {"nothing done", [](TTestDlg&) { return int(mrNone); }, mrCancel},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TScript script;
+        // A result left over from an earlier showing must not leak into this one.
+        script.Modal([](TForm& f) {
+            dynamic_cast<TTestDlg&>(f).OkBtn.Click();
+            return int(mrNone);
+        });
+        ASSERT_EQ(dlg.ShowModal(), mrOk);
+        script.Modal([&](TForm& f) { return c.act(dynamic_cast<TTestDlg&>(f)); });
+        EXPECT_EQ(dlg.ShowModal(), c.expected);
+        EXPECT_EQ(dlg.ModalResult(), c.expected);
+        EXPECT_FALSE(dlg.Modal());
+        EXPECT_FALSE(dlg.Visible());
+        EXPECT_TRUE(script.Failures.empty());
+    }
+}
+
+TEST_F(FrameworkTest, ButtonRunsItsHandlerBeforeTheDialogEnds) {
+    TScript script;
+    TTestDlg dlg;
+    bool stillModal = false;
+    dlg.OkBtn.OnClick = [&](TComponent*) { stillModal = dlg.Modal() && dlg.Visible(); };
+    script.Modal([](TForm& f) {
+        dynamic_cast<TTestDlg&>(f).OkBtn.Click();
+        return int(mrNone);
+    });
+    EXPECT_EQ(dlg.ShowModal(), mrOk);
+    EXPECT_TRUE(stillModal);
+}
+
+// ---------------------------------------------------------------------------------------
+// The code page at the edit
+
+// Types each character as a key with that text, as a keyboard would.
+void Type(QWidget* widget, const QString& text) {
+    for (QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+TEST_F(FrameworkTest, EditRefusesCharactersTheCodePageCannotHold) {
+    TTestDlg dlg;
+    const struct {
+        const char* name;
+        TEditCharCase charCase;
+        QString typed;
+        std::string bytes;
+    } cases[] = {
+        {"euro kept, arrow refused", TEditCharCase::ecNormal, QString::fromUtf8("a€b→c"),
+         "a\x80"
+         "bc"},
+        {"accents and quotes", TEditCharCase::ecNormal, QString::fromUtf8("é“ü”"),
+         "\xE9\x93\xFC\x94"},
+        {"no Greek, no CJK", TEditCharCase::ecNormal, QString::fromUtf8("xαy中z"), "xyz"},
+        {"upper case, ASCII letters only", TEditCharCase::ecUpperCase,
+         QString::fromUtf8("readMe.1é€"), "README.1\xE9\x80"},
+        {"upper case still refuses", TEditCharCase::ecUpperCase, QString::fromUtf8("a→b"), "AB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dlg.Edit.SetCharCase(c.charCase);
+        dlg.Edit.SetText("");
+        Type(dlg.Edit.Widget(), c.typed);
+        EXPECT_EQ(dlg.Edit.Text(), c.bytes);
+    }
+}
+
+TEST_F(FrameworkTest, EditShowsAndReturnsCodePageBytes) {
+    TTestDlg dlg;
+    auto* edit = static_cast<QLineEdit*>(dlg.Edit.Widget());
+    dlg.Edit.SetText("caf\xE9 \x80");
+    EXPECT_EQ(edit->text(), QString::fromUtf8("café €"));
+    EXPECT_EQ(dlg.Edit.Text(), "caf\xE9 \x80");
+
+    dlg.Edit.SetText("");
+    Type(dlg.Edit.Widget(), QString::fromUtf8("é€"));
+    EXPECT_EQ(dlg.Edit.Text(), "\xE9\x80");
+
+    dlg.Edit.SetCharCase(TEditCharCase::ecUpperCase);
+    dlg.Edit.SetText("abc\xE9");
+    EXPECT_EQ(dlg.Edit.Text(), "ABC\xE9");
+}
+
+} // namespace
+} // namespace qiva

@@ -1,0 +1,505 @@
+// The group list editor as a person uses it: the scripted user works in the real dialog and
+// its three small dialogs, and the tests look at GroupList, Modified and the dialog itself.
+#include "AppFixture.h"
+
+#include "QivaEAdd.h"
+#include "QivaEchg.h"
+#include "QivaGLst.h"
+#include "QivaGadd.h"
+#include "QivaGchg.h"
+#include "QivaGdel.h"
+
+#include <QHelpEvent>
+#include <QListView>
+#include <QMenu>
+#include <QTest>
+#include <QToolTip>
+
+namespace qiva::testing {
+namespace {
+
+using Names = std::vector<std::string>;
+
+Names Shown(const TListBox& list) {
+    Names names;
+    for (int i = 0; i < list.Count(); ++i)
+        names.push_back(list.Items(i));
+    return names;
+}
+
+// Opens a menu of the dialog's menu bar as the user would, so its opening handler runs.
+void OpenMenu(TMenuItem& item) {
+    item.SubMenu()->popup(QPoint(0, 0));
+    item.SubMenu()->hide();
+}
+
+class GroupListTest : public AppTest {
+protected:
+    void SetGroups(const Names& names) {
+        for (const std::string& name : names)
+            Main().GroupList->Add(name);
+    }
+
+    Names Groups() { return Main().GroupList->ToVector(); }
+
+    // Runs the group list command; the step works in the dialog and returns its result.
+    void EditGroups(std::function<int(TDlgGrpLst&)> step) {
+        script.Modal([step](TForm& form) { return step(dynamic_cast<TDlgGrpLst&>(form)); });
+        Main().MnuEditGrpList.Click();
+    }
+
+    // The commands of the dialog, answered by the small dialogs.
+    void AddGroup(TDlgGrpLst& d, const std::string& typed, int result = mrOk) {
+        script.Modal([typed, result](TForm& form) {
+            auto& add = dynamic_cast<TDlgGrpAdd&>(form);
+            EXPECT_EQ(add.TxtGroup.Text(), "");
+            add.TxtGroup.SetText(typed);
+            return result;
+        });
+        d.MnuEditAdd.Click();
+    }
+
+    void RenameSelected(TDlgGrpLst& d, const std::string& typed, int result = mrOk) {
+        script.Modal([typed, result](TForm& form) {
+            dynamic_cast<TDlgGrpChg&>(form).TxtGroup.SetText(typed);
+            return result;
+        });
+        d.MnuEditChgClick(nullptr);
+    }
+
+    void DeleteSelected(TDlgGrpLst& d, int result = mrOk) {
+        script.Modal(result);
+        d.MnuEditDelClick(nullptr);
+    }
+
+    static void Select(TDlgGrpLst& d, const std::string& name) {
+        for (int i = 0; i < d.GrpList.Count(); ++i)
+            if (d.GrpList.Items(i) == name) {
+                d.GrpList.SetItemIndex(i);
+                return;
+            }
+        ADD_FAILURE() << "no group " << name;
+    }
+};
+
+// ---------------------------------------------------------------------------------------
+// Leaving the dialog
+
+class NoEditTest;
+
+struct NoEditCase {
+    const char* name;
+    std::function<void(NoEditTest&, TDlgGrpLst&)> act;
+};
+
+class NoEditTest : public GroupListTest, public ::testing::WithParamInterface<NoEditCase> {
+public:
+    using GroupListTest::AddGroup;
+    using GroupListTest::DeleteSelected;
+    using GroupListTest::RenameSelected;
+    using GroupListTest::Select;
+};
+
+TEST_P(NoEditTest, OkAfterNoEditLeavesGroupListAndModifiedAlone) {
+    SetGroups({"DOCS", "TEXT"});
+    EditGroups([this](TDlgGrpLst& d) {
+        EXPECT_EQ(Shown(d.GrpList), (Names{"DOCS", "TEXT"}));
+        GetParam().act(*this, d);
+        EXPECT_EQ(Shown(d.GrpList), (Names{"DOCS", "TEXT"}));
+        return int(mrOk);
+    });
+    EXPECT_EQ(Groups(), (Names{"DOCS", "TEXT"}));
+    EXPECT_FALSE(Main().Modified);
+}
+
+const NoEditCase NoEditCases[] = {
+    {"Nothing", [](NoEditTest&, TDlgGrpLst&) {}},
+    {"BlankAdd", [](NoEditTest& t, TDlgGrpLst& d) { t.AddGroup(d, "   "); }},
+    {"CancelledAdd", [](NoEditTest& t, TDlgGrpLst& d) { t.AddGroup(d, "NEW", mrCancel); }},
+    {"BlankRename",
+     [](NoEditTest& t, TDlgGrpLst& d) {
+         t.Select(d, "TEXT");
+         t.RenameSelected(d, "  ");
+     }},
+    {"CancelledRename",
+     [](NoEditTest& t, TDlgGrpLst& d) {
+         t.Select(d, "TEXT");
+         t.RenameSelected(d, "NEW", mrCancel);
+     }},
+    {"CancelledDelete",
+     [](NoEditTest& t, TDlgGrpLst& d) {
+         t.Select(d, "TEXT");
+         t.DeleteSelected(d, mrCancel);
+     }},
+    {"NoSelection",
+     [](NoEditTest&, TDlgGrpLst& d) {
+         d.GrpList.SetItemIndex(-1);
+         d.MnuEditChgClick(nullptr);
+         d.MnuEditDelClick(nullptr);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, NoEditTest, ::testing::ValuesIn(NoEditCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GroupListTest, CancelLosesTheEditsAndTheNextOpeningShowsTheOldNames) {
+    SetGroups({"DOCS", "TEXT"});
+    EditGroups([this](TDlgGrpLst& d) {
+        AddGroup(d, "NEW");
+        Select(d, "DOCS");
+        DeleteSelected(d);
+        EXPECT_EQ(Shown(d.GrpList), (Names{"NEW", "TEXT"}));
+        return int(mrCancel);
+    });
+    EXPECT_EQ(Groups(), (Names{"DOCS", "TEXT"}));
+    EXPECT_FALSE(Main().Modified);
+    EditGroups([](TDlgGrpLst& d) {
+        EXPECT_EQ(Shown(d.GrpList), (Names{"DOCS", "TEXT"}));
+        return int(mrCancel);
+    });
+}
+
+// ---------------------------------------------------------------------------------------
+// Add
+
+struct AddCase {
+    const char* name;
+    const char* typed;
+    Names shown;
+    int selected;
+    Names kept;
+};
+
+class AddGroupTest : public GroupListTest, public ::testing::WithParamInterface<AddCase> {};
+
+TEST_P(AddGroupTest, AddedNameIsKeptAsTypedAndDuplicatesOnlyOnce) {
+    const AddCase& c = GetParam();
+    SetGroups({"DOCS"});
+    EditGroups([&](TDlgGrpLst& d) {
+        AddGroup(d, c.typed);
+        EXPECT_EQ(Shown(d.GrpList), c.shown);
+        EXPECT_EQ(d.GrpList.ItemIndex(), c.selected);
+        return int(mrOk);
+    });
+    EXPECT_EQ(Groups(), c.kept);
+    EXPECT_TRUE(Main().Modified);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AddGroupTest,
+    ::testing::Values(AddCase{"LowerCase", "text", {"DOCS", "text"}, 1, {"DOCS", "text"}},
+                      AddCase{"Duplicate", "DOCS", {"DOCS", "DOCS"}, 1, {"DOCS"}},
+                      AddCase{"DuplicateInOtherCase", "docs", {"DOCS", "docs"}, 1, {"DOCS"}},
+                      AddCase{"LeadingBlanks", "  MISC", {"  MISC", "DOCS"}, 0, {"  MISC", "DOCS"}},
+                      AddCase{
+                          "TrailingBlanks", "MISC  ", {"DOCS", "MISC  "}, 1, {"DOCS", "MISC  "}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GroupListTest, OfEqualNamesTheSpellingFirstInTheDialogsListStays) {
+    SetGroups({"DOCS"});
+    EditGroups([this](TDlgGrpLst& d) {
+        AddGroup(d, "docs");
+        Select(d, "DOCS");
+        RenameSelected(d, "Docs");
+        EXPECT_EQ(Shown(d.GrpList), (Names{"docs", "Docs"}));
+        return int(mrOk);
+    });
+    EXPECT_EQ(Groups(), (Names{"docs"}));
+}
+
+// ---------------------------------------------------------------------------------------
+// Change and delete
+
+TEST_F(GroupListTest, RenameShowsTheNameWithoutTrailingBlanksAndPlacesTheNewName) {
+    SetGroups({"DOCS", "MISC  ", "TEXT"});
+    EditGroups([this](TDlgGrpLst& d) {
+        Select(d, "MISC  ");
+        script.Modal([](TForm& form) {
+            auto& chg = dynamic_cast<TDlgGrpChg&>(form);
+            EXPECT_EQ(chg.TxtGroup.Text(), "MISC");
+            chg.TxtGroup.SetText("ZIP");
+            return int(mrOk);
+        });
+        d.MnuEditChgClick(nullptr);
+        EXPECT_EQ(Shown(d.GrpList), (Names{"DOCS", "TEXT", "ZIP"}));
+        EXPECT_EQ(d.GrpList.ItemIndex(), 2);
+        return int(mrOk);
+    });
+    EXPECT_EQ(Groups(), (Names{"DOCS", "TEXT", "ZIP"}));
+    EXPECT_TRUE(Main().Modified);
+}
+
+struct UneditedRenameCase {
+    const char* name;
+    const char* group;
+    const char* shown;
+    Names kept;
+};
+
+class UneditedRenameTest : public GroupListTest,
+                           public ::testing::WithParamInterface<UneditedRenameCase> {};
+
+TEST_P(UneditedRenameTest, RenameWithoutEditAndOkTwiceRewritesTheListAndSetsModified) {
+    const UneditedRenameCase& c = GetParam();
+    SetGroups({"DOCS", c.group});
+    EditGroups([this, &c](TDlgGrpLst& d) {
+        Select(d, c.group);
+        script.Modal([&c](TForm& form) {
+            EXPECT_EQ(dynamic_cast<TDlgGrpChg&>(form).TxtGroup.Text(), c.shown);
+            return int(mrOk);
+        });
+        d.MnuEditChgClick(nullptr);
+        return int(mrOk);
+    });
+    EXPECT_EQ(Groups(), c.kept);
+    EXPECT_TRUE(Main().Modified);
+}
+
+// A group file may hold names longer than the field; showing one must not cut it.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UneditedRenameTest,
+    ::testing::Values(
+        UneditedRenameCase{"SameName", "TEXT", "TEXT", {"DOCS", "TEXT"}},
+        UneditedRenameCase{"TrailingBlanksDropped", "MISC  ", "MISC", {"DOCS", "MISC"}},
+        UneditedRenameCase{
+            "NameLongerThanTheField", "TEXTFILES", "TEXTFILES", {"DOCS", "TEXTFILES"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GroupListTest, DeleteShowsTheNameAndLeavesNoGroupSelected) {
+    SetGroups({"DOCS", "MISC  ", "TEXT"});
+    EditGroups([this](TDlgGrpLst& d) {
+        Select(d, "MISC  ");
+        script.Modal([](TForm& form) {
+            EXPECT_EQ(dynamic_cast<TDlgGrpDel&>(form).TxtGroup.Caption(), "MISC");
+            return int(mrOk);
+        });
+        d.MnuEditDelClick(nullptr);
+        EXPECT_EQ(Shown(d.GrpList), (Names{"DOCS", "TEXT"}));
+        EXPECT_EQ(d.GrpList.ItemIndex(), -1);
+        Application.Idle();
+        EXPECT_FALSE(d.BtnChange.Enabled());
+        EXPECT_FALSE(d.BtnDelete.Enabled());
+        return int(mrOk);
+    });
+    EXPECT_EQ(Groups(), (Names{"DOCS", "TEXT"}));
+    EXPECT_TRUE(Main().Modified);
+}
+
+struct EntriesCase {
+    const char* name;
+    bool rename;
+};
+
+class EntriesAloneTest : public GroupListTest, public ::testing::WithParamInterface<EntriesCase> {};
+
+TEST_P(EntriesAloneTest, RenamingOrDeletingAGroupLeavesTheEntriesAlone) {
+    const std::string line = "README   TEXT     Read me";
+    WriteFile(Path("cat.qvc"), line + "\r\n");
+    WriteFile(Path("cat.qvg"), "DOCS\r\nTEXT\r\n");
+    script.File(Path("cat.qvc"));
+    Main().MnuFileOpen.Click();
+    ASSERT_EQ(Groups(), (Names{"DOCS", "TEXT"}));
+
+    EditGroups([this](TDlgGrpLst& d) {
+        Select(d, "TEXT");
+        if (GetParam().rename)
+            RenameSelected(d, "MISC");
+        else
+            DeleteSelected(d);
+        return int(mrOk);
+    });
+    EXPECT_EQ(ListLines(), Names{line});
+    EXPECT_TRUE(Main().Modified);
+
+    // Changed with OK, the entry keeps the group the list no longer holds.
+    Main().ListBox.SetItemIndex(0);
+    script.Modal([](TForm& form) {
+        auto& dlg = dynamic_cast<TDlgChange&>(form);
+        EXPECT_EQ(dlg.TxtGrp.Text(), "TEXT");
+        dlg.TxtDsc.SetText("Read me first");
+        return int(mrOk);
+    });
+    Main().MnuEditChange.Click();
+    EXPECT_EQ(ListLines(), Names{"README   TEXT     Read me first"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EntriesAloneTest,
+                         ::testing::Values(EntriesCase{"Rename", true},
+                                           EntriesCase{"Delete", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GroupListTest, DoubleClickOnANameRenamesIt) {
+    SetGroups({"DOCS", "TEXT"});
+    EditGroups([this](TDlgGrpLst& d) {
+        auto* view = qobject_cast<QListView*>(d.GrpList.Widget());
+        const QRect row = view->visualRect(view->model()->index(1, 0));
+        script.Modal([](TForm& form) {
+            auto& chg = dynamic_cast<TDlgGrpChg&>(form);
+            EXPECT_EQ(chg.TxtGroup.Text(), "TEXT");
+            chg.TxtGroup.SetText("MISC");
+            return int(mrOk);
+        });
+        // A person's double click: the first press selects the row, the second opens it.
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row.center());
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, row.center());
+        EXPECT_EQ(Shown(d.GrpList), (Names{"DOCS", "MISC"}));
+        return int(mrOk);
+    });
+    EXPECT_EQ(Groups(), (Names{"DOCS", "MISC"}));
+}
+
+// ---------------------------------------------------------------------------------------
+// Command states
+
+TEST_F(GroupListTest, ChangeAndDeleteButtonsFollowTheSelectionAtIdle) {
+    SetGroups({"DOCS", "TEXT"});
+    EditGroups([](TDlgGrpLst& d) {
+        EXPECT_EQ(d.GrpList.ItemIndex(), -1);
+        Application.Idle();
+        EXPECT_FALSE(d.BtnChange.Enabled());
+        EXPECT_FALSE(d.BtnDelete.Enabled());
+        EXPECT_TRUE(d.BtnAdd.Enabled());
+        EXPECT_TRUE(d.BtnFont.Enabled());
+
+        d.GrpList.SetItemIndex(1);
+        Application.Idle();
+        EXPECT_TRUE(d.BtnChange.Enabled());
+        EXPECT_TRUE(d.BtnDelete.Enabled());
+
+        d.GrpList.SetItemIndex(-1);
+        Application.Idle();
+        EXPECT_FALSE(d.BtnChange.Enabled());
+        EXPECT_FALSE(d.BtnDelete.Enabled());
+        return int(mrCancel);
+    });
+}
+
+TEST_F(GroupListTest, MenuAndPopupItemsFollowTheSelectionWhenTheirMenuOpens) {
+    SetGroups({"DOCS", "TEXT"});
+    EditGroups([this](TDlgGrpLst& d) {
+        // They start enabled and change only when their menu opens.
+        EXPECT_TRUE(d.MnuEditChg.Enabled());
+        EXPECT_TRUE(d.PopDelete.Enabled());
+        OpenMenu(d.MnuEdit);
+        d.PopupMenu.PreparePopup();
+        for (TMenuItem* item : {&d.MnuEditChg, &d.MnuEditDel, &d.PopChange, &d.PopDelete})
+            EXPECT_FALSE(item->Enabled()) << item->Caption();
+        EXPECT_TRUE(d.MnuEditAdd.Enabled());
+        EXPECT_TRUE(d.PopAdd.Enabled());
+        EXPECT_TRUE(d.MnuOptionsFont.Enabled());
+
+        d.GrpList.SetItemIndex(0);
+        EXPECT_FALSE(d.MnuEditChg.Enabled());
+        // A disabled item does not run: no dialog may show here.
+        d.MnuEditChg.Click();
+        d.PopDelete.Click();
+
+        OpenMenu(d.MnuEdit);
+        d.PopupMenu.PreparePopup();
+        for (TMenuItem* item : {&d.MnuEditChg, &d.MnuEditDel, &d.PopChange, &d.PopDelete})
+            EXPECT_TRUE(item->Enabled()) << item->Caption();
+        script.Modal(mrCancel);
+        d.PopDelete.Click();
+        return int(mrCancel);
+    });
+    EXPECT_EQ(script.ModalForms, (Names{"Group list", "Delete group"}));
+}
+
+// ---------------------------------------------------------------------------------------
+// Help and hints
+
+TEST_F(GroupListTest, HelpButtonAndF1ShowTheGroupDataTopic) {
+    EditGroups([](TDlgGrpLst& d) {
+        d.BitBtn1.Click();
+        // The key reaches the window's shortcuts only once the window is active.
+        EXPECT_TRUE(QTest::qWaitForWindowActive(d.Widget()));
+        QTest::keyClick(d.GrpList.Widget(), Qt::Key_F1);
+        return int(mrCancel);
+    });
+    const THelpCall topic{"QIVA.HLP", HELP_CONTEXT, 40};
+    EXPECT_EQ(Application.HelpCalls(), (std::vector<THelpCall>{topic, topic}));
+}
+
+class HintsTest : public GroupListTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HintsTest, DialogHintsFollowTheMainWindowsHintsOption) {
+    const bool hints = GetParam();
+    if (Main().Settings.Hints != hints)
+        Main().MnuOptionsHints.Click();
+    ASSERT_EQ(Main().Settings.Hints, hints);
+    EditGroups([hints](TDlgGrpLst& d) {
+        EXPECT_EQ(d.ShowHint(), hints);
+        QWidget* button = d.BtnAdd.Widget();
+        const QPoint at = button->rect().center();
+        QHelpEvent event(QEvent::ToolTip, at, button->mapToGlobal(at));
+        QApplication::sendEvent(button, &event);
+        EXPECT_EQ(QToolTip::text(), hints ? QString("Add") : QString());
+        QToolTip::hideText();
+        return int(mrCancel);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(OnOff, HintsTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "On" : "Off"); });
+
+// ---------------------------------------------------------------------------------------
+// The list font
+
+TEST_F(GroupListTest, ListStartsWithTheGroupListFontOfTheMainWindow) {
+    ASSERT_NE(Main().GrpListFont, nullptr);
+    EXPECT_EQ(DlgGrpLst->GrpList.Font(), *Main().GrpListFont);
+}
+
+TEST_F(GroupListTest, FontCommandOffersTheListFontAndTakesTheChosenOne) {
+    const TFont chosen("Courier New", -20, clNavy);
+    EditGroups([this, &chosen](TDlgGrpLst& d) {
+        const TFont before = d.GrpList.Font();
+        script.Font([&](TFontDialog& dialog) {
+            EXPECT_EQ(dialog.Font, before);
+            dialog.Font = chosen;
+            return true;
+        });
+        d.BtnFont.Click();
+        EXPECT_EQ(d.GrpList.Font(), chosen);
+        return int(mrOk);
+    });
+}
+
+TEST_F(GroupListTest, AppliedFontSurvivesCancelOfTheFontDialogAndOfTheGroupList) {
+    const TFont applied("Courier New", -18, clBlack, TFontStyles{true});
+    EditGroups([this, &applied](TDlgGrpLst& d) {
+        script.Font([&](TFontDialog& dialog) {
+            dialog.Font = applied;
+            dialog.OnApply(&dialog);
+            EXPECT_EQ(d.GrpList.Font(), applied) << "Apply acts while the dialog is open";
+            dialog.Font = TFont("Courier New", -30);
+            return false;
+        });
+        d.MnuOptionsFont.Click();
+        EXPECT_EQ(d.GrpList.Font(), applied);
+        return int(mrCancel);
+    });
+    EditGroups([&applied](TDlgGrpLst& d) {
+        EXPECT_EQ(d.GrpList.Font(), applied);
+        return int(mrCancel);
+    });
+}
+
+// ---------------------------------------------------------------------------------------
+// The entry dialogs
+
+TEST_F(GroupListTest, GroupsMadeInTheEditorAreOfferedAtOnceByTheEntryDialogs) {
+    SetGroups({"DOCS"});
+    EditGroups([this](TDlgGrpLst& d) {
+        AddGroup(d, "text");
+        return int(mrOk);
+    });
+    script.Modal([](TForm& form) {
+        EXPECT_EQ(dynamic_cast<TDlgAdd&>(form).TxtGrp.Items(), (Names{"DOCS", "text"}));
+        return int(mrCancel);
+    });
+    Main().MnuEditAdd.Click();
+}
+
+} // namespace
+} // namespace qiva::testing

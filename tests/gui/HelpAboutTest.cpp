@@ -1,0 +1,216 @@
+// Help from the Help menu, the tool bar, F1 in the menus, the window and the group list
+// dialog; and the about box.
+#include "AppFixture.h"
+
+#include "QivaAbou.h"
+#include "QivaEAdd.h"
+#include "QivaGLst.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QTest>
+
+#include <cstdlib>
+#include <functional>
+#include <utility>
+
+namespace qiva::testing {
+namespace {
+
+class HelpAboutTest : public AppTest {
+protected:
+    static void MakeActive(QWidget* window) {
+        QApplication::setActiveWindow(window);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+    void ShowActive() {
+        Main().Show();
+        MakeActive(Main().Widget());
+    }
+
+    static THelpCall Context(int context) { return {"QIVA.HLP", HELP_CONTEXT, context}; }
+    static THelpCall Index() { return {"QIVA.HLP", HELP_INDEX, 0}; }
+};
+
+TEST_F(HelpAboutTest, HelpCommandsOpenTheirTopics) {
+    TMainWnd& m = Main();
+    const struct {
+        const char* name;
+        std::function<void()> choose;
+        THelpCall expected;
+    } cases[] = {
+        {"General information", [&] { m.MnuHelpGeneral.Click(); }, Context(20)},
+        {"Main datafile", [&] { m.MnuHelpMainData.Click(); }, Context(30)},
+        {"Group datafile", [&] { m.MnuHelpGroupData.Click(); }, Context(40)},
+        {"Index", [&] { m.MnuHelpIndex.Click(); }, Index()},
+        {"tool bar button", [&] { m.BtnHelpInfo.Click(); }, Index()},
+        {"other sender", [&] { m.MnuHelpClick(&m.ListBox); }, Index()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Application.ClearHelpCalls();
+        c.choose();
+        EXPECT_EQ(Application.HelpCalls(), std::vector<THelpCall>{c.expected});
+        EXPECT_EQ(ScreenCursor(), TCursor::crDefault);
+    }
+}
+
+TEST_F(HelpAboutTest, F1OnAHighlightedMenuItemOpensItsMenusTopic) {
+    ShowActive();
+    TMainWnd& m = Main();
+    const struct {
+        TMenuItem* item;
+        int context;
+    } cases[] = {
+        {&m.MnuSearchFindGrp, 43}, {&m.MnuSearchFindFnm, 43}, {&m.MnuSearchFindAgain, 43},
+        {&m.MnuFileOpen, 41},      {&m.MnuFileNew, 41},       {&m.MnuFileNewDos, 41},
+        {&m.MnuEditDelete, 42},    {&m.MnuOptionsFont, 44},   {&m.MnuOptionsHints, 44},
+        {&m.MnuHelpIndex, 45},     {&m.MnuHelpAbout, 45},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item->Caption());
+        Application.ClearHelpCalls();
+        QMenu* menu = c.item->Parent()->SubMenu();
+        menu->popup(m.Widget()->mapToGlobal(QPoint(20, 20)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        menu->setActiveAction(c.item->Action());
+        QTest::keyClick(menu, Qt::Key_F1);
+        EXPECT_EQ(Application.HelpCalls(), std::vector<THelpCall>{Context(c.context)});
+        EXPECT_FALSE(menu->isVisible());
+        menu->hide();
+    }
+}
+
+TEST_F(HelpAboutTest, F1ElsewhereInTheMainWindowOpensTheIndex) {
+    ShowActive();
+    for (QWidget* target : {Main().ListBox.Widget(), Main().Header.Widget(), Main().Widget()}) {
+        Application.ClearHelpCalls();
+        QTest::keyClick(target, Qt::Key_F1);
+        EXPECT_EQ(Application.HelpCalls(), std::vector<THelpCall>{Index()});
+    }
+}
+
+TEST_F(HelpAboutTest, F1InTheListPopupShowsNothing) {
+    ShowActive();
+    QMenu* menu = Main().PopMnuListBox.Menu();
+    menu->popup(Main().Widget()->mapToGlobal(QPoint(40, 60)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    menu->setActiveAction(Main().PopAdd.Action());
+    QTest::keyClick(menu, Qt::Key_F1);
+    EXPECT_TRUE(Application.HelpCalls().empty());
+    menu->hide();
+}
+
+TEST_F(HelpAboutTest, GroupListDialogHelpOpensTheGroupDatafileTopic) {
+    script.Modal([](TForm& form) {
+        auto& dlg = dynamic_cast<TDlgGrpLst&>(form);
+        MakeActive(dlg.Widget());
+        QTest::keyClick(dlg.GrpList.Widget(), Qt::Key_F1);
+        dlg.BitBtn1.Click();
+        return int(mrCancel);
+    });
+    Main().MnuEditGrpList.Click();
+    EXPECT_EQ(Application.HelpCalls(), (std::vector<THelpCall>{Context(40), Context(40)}));
+}
+
+TEST_F(HelpAboutTest, F1InADialogWithoutATopicShowsNothing) {
+    ShowActive();
+    script.Modal([](TForm& form) {
+        MakeActive(form.Widget());
+        QTest::keyClick(dynamic_cast<TDlgAdd&>(form).TxtFnm.Widget(), Qt::Key_F1);
+        return int(mrCancel);
+    });
+    Main().MnuEditAdd.Click();
+    EXPECT_TRUE(Application.HelpCalls().empty());
+}
+
+// ---------------------------------------------------------------------------------------
+// The about box
+
+struct TAboutTexts {
+    std::string description, progIdn, copyright, email, website;
+    bool operator==(const TAboutTexts&) const = default;
+};
+
+TAboutTexts Read(const TAboutBox& box) {
+    return {box.Description.Caption(), box.ProgIdn.Caption(), box.Copyright.Caption(),
+            box.Email.Caption(), box.Website.Caption()};
+}
+
+TEST_F(HelpAboutTest, AboutBoxShowsTheProgramAndItsMaker) {
+    TAboutTexts shown;
+    bool okHasFocus = false;
+    std::pair<int, int> clientSize;
+    QPoint centre;
+    script.Modal([&](TForm& form) {
+        auto& box = dynamic_cast<TAboutBox&>(form);
+        shown = Read(box);
+        okHasFocus = box.Widget()->focusWidget() == box.OKButton.Widget();
+        clientSize = {box.ClientWidth(), box.ClientHeight()};
+        centre = box.Widget()->frameGeometry().center();
+        return int(mrOk);
+    });
+    Main().MnuHelpAbout.Click();
+    EXPECT_EQ(script.ModalForms, std::vector<std::string>{"About this program"});
+    EXPECT_EQ(shown.description, "Scrivello");
+    EXPECT_EQ(shown.progIdn, "QIVA v1.7 (16 bit)");
+    EXPECT_EQ(shown.copyright.rfind("Copyright", 0), 0u) << shown.copyright;
+    EXPECT_NE(shown.copyright.find("Scrivello"), std::string::npos) << shown.copyright;
+    EXPECT_NE(shown.email.find('@'), std::string::npos) << shown.email;
+    EXPECT_EQ(shown.email.find(' '), std::string::npos) << shown.email;
+    EXPECT_EQ(shown.website.rfind("http", 0), 0u) << shown.website;
+    EXPECT_TRUE(okHasFocus);
+    EXPECT_EQ(clientSize, std::make_pair(346, 260));
+    const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    // The window frame is known only once the box is up, so allow its width.
+    EXPECT_LE(std::abs(centre.x() - screenCentre.x()), 4) << centre.x();
+    EXPECT_LE(std::abs(centre.y() - screenCentre.y()), 4) << centre.y();
+    EXPECT_FALSE(AboutBox->Visible());
+}
+
+TEST_F(HelpAboutTest, AboutBoxShowsTheSameTextsOnEveryOpening) {
+    TAboutTexts first, second;
+    script.Modal([&](TForm& form) {
+        auto& box = dynamic_cast<TAboutBox&>(form);
+        first = Read(box);
+        // Whatever happened to the labels meanwhile, the next opening sets them afresh.
+        for (TLabel* label :
+             {&box.Description, &box.ProgIdn, &box.Copyright, &box.Email, &box.Website})
+            label->SetCaption("stale");
+        box.OKButton.Click();
+        return int(mrNone);
+    });
+    script.Modal([&](TForm& form) {
+        second = Read(dynamic_cast<TAboutBox&>(form));
+        return int(mrCancel);
+    });
+    Main().MnuHelpAbout.Click();
+    Main().MnuHelpAbout.Click();
+    EXPECT_EQ(first.description, "Scrivello");
+    EXPECT_EQ(second, first);
+}
+
+TEST_F(HelpAboutTest, ClickingTheMailAndWebLinesChangesNothing) {
+    script.Modal([&](TForm& form) {
+        auto& box = dynamic_cast<TAboutBox&>(form);
+        const TAboutTexts before = Read(box);
+        QTest::mouseClick(box.Email.Widget(), Qt::LeftButton);
+        QTest::mouseClick(box.Website.Widget(), Qt::LeftButton);
+        box.EmailClick(&box.Email);
+        box.WebsiteClick(&box.Website);
+        EXPECT_EQ(Read(box), before);
+        EXPECT_TRUE(box.Visible());
+        EXPECT_EQ(box.ModalResult(), mrNone);
+        return int(mrOk);
+    });
+    Main().MnuHelpAbout.Click();
+    EXPECT_TRUE(Application.HelpCalls().empty());
+    EXPECT_TRUE(script.Boxes.empty());
+    EXPECT_EQ(script.ModalForms.size(), 1u);
+}
+
+} // namespace
+} // namespace qiva::testing

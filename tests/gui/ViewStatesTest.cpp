@@ -1,0 +1,526 @@
+// The main window's view and command states: ApplySettings, the enabling rules, the option
+// toggles, the list font and the minimum window size.
+#include "AppFixture.h"
+
+#include "QivaEAdd.h"
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QTest>
+#include <QToolTip>
+
+#include <functional>
+
+namespace qiva::testing {
+namespace {
+
+class ViewStatesTest : public AppTest {
+protected:
+    // Three rows, none selected, and the tool bar told so.
+    void FillList() {
+        Main().ListBox.Add(MakeLine("CHARLIE", "", "third"));
+        Main().ListBox.Add(MakeLine("ALPHA", "DOCS", "first"));
+        Main().ListBox.Add(MakeLine("BRAVO", "", "second"));
+        Main().UpdateToolbar();
+    }
+
+    void ShowActive() {
+        Main().Show();
+        QApplication::setActiveWindow(Main().Widget());
+        Main().Widget()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Main().Widget()));
+    }
+
+    void PressDown() { QTest::keyClick(Main().ListBox.Widget(), Qt::Key_Down); }
+
+    void OpenEditMenu() { emit Main().MnuEdit.SubMenu()->aboutToShow(); }
+    void OpenSearchMenu() { emit Main().MnuSearch.SubMenu()->aboutToShow(); }
+
+    bool ChangeDeleteButtons() {
+        EXPECT_EQ(Main().BtnEditChange.Enabled(), Main().BtnEditDelete.Enabled());
+        return Main().BtnEditChange.Enabled();
+    }
+    bool FindButtons() {
+        EXPECT_EQ(Main().BtnSearchFindFnm.Enabled(), Main().BtnSearchFindGrp.Enabled());
+        EXPECT_EQ(Main().BtnSearchFindFnm.Enabled(), Main().BtnSearchFindTxt.Enabled());
+        return Main().BtnSearchFindFnm.Enabled();
+    }
+    bool FindItems() {
+        EXPECT_EQ(Main().MnuSearchFindFnm.Enabled(), Main().MnuSearchFindGrp.Enabled());
+        EXPECT_EQ(Main().MnuSearchFindFnm.Enabled(), Main().MnuSearchFindTxt.Enabled());
+        return Main().MnuSearchFindFnm.Enabled();
+    }
+
+    // The height the window holds at its smallest for the bars now shown.
+    int ExpectedMinHeight() {
+        int h = Main().ListBox.ItemHeight() + 48;
+        if (Main().Settings.Toolbar)
+            h += 24;
+        if (Main().Settings.Header)
+            h += Main().Header.Height();
+        if (Main().Settings.Statusbar)
+            h += 21;
+        return h;
+    }
+};
+
+// ---------------------------------------------------------------------------------------
+// The tool bar follows the list
+
+TEST_F(ViewStatesTest, ChangeAndDeleteButtonsFollowTheSelection) {
+    EXPECT_FALSE(ChangeDeleteButtons());
+    FillList();
+    EXPECT_FALSE(ChangeDeleteButtons());
+    Main().ListBox.SetItemIndex(1);
+    Main().UpdateToolbar();
+    EXPECT_TRUE(ChangeDeleteButtons());
+    Main().ListBox.SetItemIndex(-1);
+    Main().UpdateToolbar();
+    EXPECT_FALSE(ChangeDeleteButtons());
+}
+
+TEST_F(ViewStatesTest, UserSelectionEnablesChangeAndDeleteAndKeepsTheFonts) {
+    ShowActive();
+    FillList();
+    const TFont listFont = Main().ListBox.Font();
+    const TFont headerFont = Main().Header.Font();
+    ASSERT_FALSE(ChangeDeleteButtons());
+    PressDown();
+    EXPECT_EQ(Main().ListBox.ItemIndex(), 0);
+    EXPECT_TRUE(ChangeDeleteButtons());
+    PressDown();
+    EXPECT_EQ(Main().ListBox.ItemIndex(), 1);
+    EXPECT_TRUE(ChangeDeleteButtons());
+
+    Main().ListBox.SetItemIndex(-1);
+    Main().UpdateToolbar();
+    ASSERT_FALSE(ChangeDeleteButtons());
+    auto* view = static_cast<QListView*>(Main().ListBox.Widget());
+    const QRect row = view->visualRect(view->model()->index(2, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row.center());
+    EXPECT_EQ(Main().ListBox.ItemIndex(), 2);
+    EXPECT_TRUE(ChangeDeleteButtons());
+    EXPECT_EQ(Main().ListBox.Font(), listFont);
+    EXPECT_EQ(Main().Header.Font(), headerFont);
+}
+
+TEST_F(ViewStatesTest, NoRowIsSelectedAfterADeleteOrALoad) {
+    FillList();
+    Main().ListBox.SetItemIndex(0);
+    Main().UpdateToolbar();
+    script.Modal(mrOk);
+    Main().MnuEditDelete.Click();
+    EXPECT_EQ(Main().ListBox.Count(), 2);
+    EXPECT_FALSE(ChangeDeleteButtons());
+
+    const std::string path = Path("cat.qvc");
+    WriteFile(path, MakeLine("ONE", "", "1") + "\r\n" + MakeLine("TWO", "", "2") + "\r\n");
+    Main().ListBox.SetItemIndex(1);
+    Main().UpdateToolbar();
+    ASSERT_TRUE(ChangeDeleteButtons());
+    Main().Settings.FileName = path;
+    Main().LoadCatalog();
+    EXPECT_EQ(Main().ListBox.Count(), 2);
+    EXPECT_FALSE(ChangeDeleteButtons());
+    EXPECT_TRUE(FindButtons());
+}
+
+TEST_F(ViewStatesTest, FindButtonsFollowTheListAfterEveryCommand) {
+    EXPECT_FALSE(FindButtons());
+    script.Modal([](TForm& form) {
+        dynamic_cast<TEntryForm&>(form).TxtFnm.SetText("ALPHA");
+        return int(mrOk);
+    });
+    Main().BtnEditAdd.Click();
+    ASSERT_EQ(Main().ListBox.Count(), 1);
+    EXPECT_TRUE(FindButtons());
+    EXPECT_TRUE(ChangeDeleteButtons());
+
+    script.Box(mrNo);
+    Main().MnuFileNewDos.Click();
+    EXPECT_EQ(Main().ListBox.Count(), 0);
+    EXPECT_FALSE(FindButtons());
+    EXPECT_FALSE(ChangeDeleteButtons());
+}
+
+TEST_F(ViewStatesTest, HiddenBarsGiveTheirSpaceToTheList) {
+    ShowActive();
+    Main().SetHeight(500);
+    const int full = Main().ListBox.Height();
+    const struct {
+        const char* name;
+        TMenuItem TMainWnd::*toggle;
+        int space;
+    } cases[] = {
+        {"header", &TMainWnd::MnuOptionsHeader, 21},
+        {"tool bar", &TMainWnd::MnuOptionsToolbar, 24},
+        {"status bar", &TMainWnd::MnuOptionsStatusBar, 21},
+    };
+    int expected = full;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        (Main().*c.toggle).Click();
+        expected += c.space;
+        EXPECT_EQ(Main().ListBox.Height(), expected);
+    }
+    for (const auto& c : cases)
+        (Main().*c.toggle).Click();
+    EXPECT_EQ(Main().ListBox.Height(), full);
+    EXPECT_EQ(Main().Toolbar.Top(), 0);
+    EXPECT_EQ(Main().StatusBar.Top() + Main().StatusBar.Height(), Main().ClientHeight());
+}
+
+TEST_F(ViewStatesTest, FindAgainFollowsTheLastSearchAndItsKey) {
+    const struct {
+        int lastFind;
+        const char* fnm;
+        const char* grp;
+        const char* txt;
+        bool rows;
+        bool expected;
+    } cases[] = {
+        {0, "A", "G", "T", true, false},  {1, "A", "", "", true, true},
+        {1, "", "G", "T", true, false},   {2, "", "G", "", true, true},
+        {2, "A", "", "T", true, false},   {3, "", "", "T", true, true},
+        {3, "A", "G", "", true, false},   {1, "A", "G", "T", false, false},
+        {2, "A", "G", "T", false, false}, {3, "A", "G", "T", false, false},
+        {4, "A", "G", "T", true, false},  {255, "A", "G", "T", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "LastFind " << c.lastFind << " keys '" << c.fnm << "' '" << c.grp << "' '"
+                     << c.txt << "' rows " << c.rows);
+        Main().ListBox.Clear();
+        if (c.rows)
+            Main().ListBox.Add(MakeLine("ALPHA", "", "first"));
+        Main().LastFind = std::uint8_t(c.lastFind);
+        Main().LastFnm = c.fnm;
+        Main().LastGrp = c.grp;
+        Main().LastTxt = c.txt;
+        EXPECT_EQ(Main().CanFindAgain(), c.expected);
+        Main().UpdateToolbar();
+        EXPECT_EQ(Main().BtnSearchFindAgain.Enabled(), c.expected);
+        OpenSearchMenu();
+        EXPECT_EQ(Main().MnuSearchFindAgain.Enabled(), c.expected);
+        Main().PopMnuListBox.PreparePopup();
+        EXPECT_EQ(Main().PopFindAgain.Enabled(), c.expected);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Menus and popups are set when they open
+
+TEST_F(ViewStatesTest, EditMenuItemsAreSetWhenTheMenuOpens) {
+    FillList();
+    OpenEditMenu();
+    EXPECT_FALSE(Main().MnuEditChange.Enabled());
+    EXPECT_FALSE(Main().MnuEditDelete.Enabled());
+    EXPECT_TRUE(Main().MnuEditAdd.Enabled());
+    EXPECT_TRUE(Main().MnuEditGrpList.Enabled());
+
+    // Between openings the items keep their states.
+    Main().ListBox.SetItemIndex(2);
+    EXPECT_FALSE(Main().MnuEditChange.Enabled());
+    OpenEditMenu();
+    EXPECT_TRUE(Main().MnuEditChange.Enabled());
+    EXPECT_TRUE(Main().MnuEditDelete.Enabled());
+
+    Main().ListBox.SetItemIndex(-1);
+    EXPECT_TRUE(Main().MnuEditChange.Enabled());
+    Main().MnuEdit.OnClick(&Main().MnuEdit);
+    EXPECT_FALSE(Main().MnuEditChange.Enabled());
+    // Disabled since the menu last opened, the items do not run though a row is now
+    // selected: no dialog is asked for.
+    Main().ListBox.SetItemIndex(0);
+    Main().MnuEditChange.Click();
+    Main().MnuEditDelete.Click();
+    EXPECT_EQ(Main().ListBox.Count(), 3);
+}
+
+TEST_F(ViewStatesTest, SearchMenuFindItemsFollowTheListWhenTheMenuOpens) {
+    OpenSearchMenu();
+    EXPECT_FALSE(FindItems());
+    EXPECT_FALSE(Main().MnuSearchFindAgain.Enabled());
+
+    const std::string path = Path("cat.qvc");
+    WriteFile(path, MakeLine("ONE", "", "1") + "\r\n");
+    Main().Settings.FileName = path;
+    Main().LoadCatalog();
+    Main().LastFind = 1;
+    Main().LastFnm = "ONE";
+    EXPECT_FALSE(FindItems());
+    OpenSearchMenu();
+    EXPECT_TRUE(FindItems());
+    EXPECT_TRUE(Main().MnuSearchFindAgain.Enabled());
+}
+
+TEST_F(ViewStatesTest, ListPopupItemsAreSetWhenThePopupOpens) {
+    Main().PopMnuListBox.PreparePopup();
+    EXPECT_FALSE(Main().PopChange.Enabled());
+    EXPECT_FALSE(Main().PopDelete.Enabled());
+    EXPECT_FALSE(Main().PopFindFnm.Enabled());
+    EXPECT_FALSE(Main().PopFindGrp.Enabled());
+    EXPECT_FALSE(Main().PopFindTxt.Enabled());
+    EXPECT_FALSE(Main().PopGrpOrder.Checked());
+    for (TMenuItem* always : {&Main().PopAdd, &Main().PopGrpList, &Main().PopGrpOrder})
+        EXPECT_TRUE(always->Enabled()) << always->Caption();
+
+    FillList();
+    Main().ListBox.SetItemIndex(0);
+    EXPECT_FALSE(Main().PopChange.Enabled());
+    Main().PopMnuListBox.PreparePopup();
+    EXPECT_TRUE(Main().PopChange.Enabled());
+    EXPECT_TRUE(Main().PopDelete.Enabled());
+    EXPECT_TRUE(Main().PopFindFnm.Enabled());
+    EXPECT_TRUE(Main().PopFindGrp.Enabled());
+    EXPECT_TRUE(Main().PopFindTxt.Enabled());
+
+    Main().Settings.ByGroup = true;
+    emit Main().PopMnuListBox.Menu()->aboutToShow();
+    EXPECT_TRUE(Main().PopGrpOrder.Checked());
+}
+
+TEST_F(ViewStatesTest, HiddenToolBarKeepsItsStatesUntilShownAgain) {
+    ShowActive();
+    FillList();
+    ASSERT_FALSE(ChangeDeleteButtons());
+    Main().MnuOptionsToolbar.Click();
+    ASSERT_FALSE(Main().Toolbar.Visible());
+    PressDown();
+    ASSERT_EQ(Main().ListBox.ItemIndex(), 0);
+    EXPECT_FALSE(ChangeDeleteButtons());
+    Main().MnuOptionsToolbar.Click();
+    EXPECT_TRUE(Main().Toolbar.Visible());
+    EXPECT_TRUE(ChangeDeleteButtons());
+
+    Main().MnuOptionsToolbar.Click();
+    Main().ListBox.Clear();
+    Main().UpdateToolbar();
+    EXPECT_TRUE(FindButtons());
+    EXPECT_TRUE(ChangeDeleteButtons());
+    Main().MnuOptionsToolbar.Click();
+    EXPECT_FALSE(FindButtons());
+    EXPECT_FALSE(ChangeDeleteButtons());
+}
+
+// ---------------------------------------------------------------------------------------
+// Option toggles
+
+TEST_F(ViewStatesTest, EachOptionToggleFlipsItsSettingAndTheViewFollows) {
+    TMainWnd& m = Main();
+    const struct {
+        const char* name;
+        bool TSettings::*field;
+        std::function<void()> toggle;
+    } cases[] = {
+        {"tool bar", &TSettings::Toolbar, [&] { m.MnuOptionsToolbar.Click(); }},
+        {"header", &TSettings::Header, [&] { m.MnuOptionsHeader.Click(); }},
+        {"status bar", &TSettings::Statusbar, [&] { m.MnuOptionsStatusBar.Click(); }},
+        {"hints", &TSettings::Hints, [&] { m.MnuOptionsHints.Click(); }},
+        {"hints button", &TSettings::Hints, [&] { m.BtnOptionsHints.Click(); }},
+        {"save position", &TSettings::SavePos, [&] { m.MnuOptionsSavePos.Click(); }},
+    };
+    const auto expectViewFollows = [&m] {
+        const TSettings& s = m.Settings;
+        EXPECT_EQ(m.Toolbar.Visible(), s.Toolbar);
+        EXPECT_EQ(m.Header.Visible(), s.Header);
+        EXPECT_EQ(m.StatusBar.Visible(), s.Statusbar);
+        EXPECT_EQ(m.ShowHint(), s.Hints);
+        EXPECT_EQ(m.MnuOptionsGrpOrder.Checked(), s.ByGroup);
+        EXPECT_EQ(m.MnuOptionsToolbar.Checked(), s.Toolbar);
+        EXPECT_EQ(m.MnuOptionsHeader.Checked(), s.Header);
+        EXPECT_EQ(m.MnuOptionsStatusBar.Checked(), s.Statusbar);
+        EXPECT_EQ(m.MnuOptionsHints.Checked(), s.Hints);
+        EXPECT_EQ(m.MnuOptionsSavePos.Checked(), s.SavePos);
+        EXPECT_EQ(m.MnuOptionsHints.Action()->isChecked(), s.Hints);
+        EXPECT_EQ(m.BtnOptionsHints.Down(), s.Hints);
+    };
+    expectViewFollows();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TSettings before = m.Settings;
+        c.toggle();
+        TSettings flipped = before;
+        flipped.*c.field = !(before.*c.field);
+        EXPECT_EQ(m.Settings, flipped);
+        expectViewFollows();
+        c.toggle();
+        EXPECT_EQ(m.Settings, before);
+        expectViewFollows();
+    }
+}
+
+TEST_F(ViewStatesTest, HintsOptionDecidesWhetherToolTipsShow) {
+    ShowActive();
+    QWidget* button = Main().BtnEditAdd.Widget();
+    const auto hover = [button] {
+        // A tip fades out a while after it is told to hide.
+        QToolTip::hideText();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
+        const QPoint at(5, 5);
+        QHelpEvent event(QEvent::ToolTip, at, button->mapToGlobal(at));
+        QApplication::sendEvent(button, &event);
+        return QToolTip::isVisible() && QToolTip::text() == "Add";
+    };
+    EXPECT_TRUE(hover());
+    Main().MnuOptionsHints.Click();
+    EXPECT_FALSE(hover());
+    Main().BtnOptionsHints.Click();
+    EXPECT_TRUE(hover());
+}
+
+// ---------------------------------------------------------------------------------------
+// The list font
+
+TEST_F(ViewStatesTest, HeaderHeightIsTheFontHeightTimesOnePointFour) {
+    const struct {
+        int fontHeight;
+        int rowHeight;
+        int headerHeight;
+    } cases[] = {
+        {-15, 15, 21}, {-13, 13, 18}, {-16, 16, 22}, {-19, 19, 27}, {-20, 20, 28}, {16, 16, 22},
+    };
+    ShowActive();
+    FillList();
+    const std::vector<std::string> lines = ListLines();
+    auto* view = static_cast<QListView*>(Main().ListBox.Widget());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fontHeight);
+        Main().DlgFont.Font = TFont("Courier", c.fontHeight, clNavy);
+        Main().ApplyListFont();
+        EXPECT_EQ(Main().ListBox.Font(), Main().DlgFont.Font);
+        EXPECT_EQ(Main().Header.Font(), Main().DlgFont.Font);
+        EXPECT_EQ(Main().ListBox.ItemHeight(), c.rowHeight);
+        EXPECT_EQ(Main().Header.Height(), c.headerHeight);
+        // The rows on screen take the new height; their lines stay.
+        QApplication::processEvents();
+        EXPECT_EQ(view->visualRect(view->model()->index(1, 0)).height(), c.rowHeight);
+        EXPECT_EQ(ListLines(), lines);
+    }
+}
+
+TEST_F(ViewStatesTest, FontCommandStartsFromTheListFontAndAppliesTheChoice) {
+    const TFont before = Main().ListBox.Font();
+    script.Font([&](TFontDialog& dialog) {
+        EXPECT_EQ(dialog.Font, before);
+        dialog.Font.Height = -19;
+        return true;
+    });
+    Main().BtnOptionsFont.Click();
+    EXPECT_EQ(Main().ListBox.Font().Height, -19);
+    EXPECT_EQ(Main().Header.Font().Height, -19);
+    EXPECT_EQ(Main().ListBox.Font().Name, before.Name);
+    EXPECT_EQ(Main().Header.Height(), 27);
+    EXPECT_EQ(Main().ListBox.ItemHeight(), 19);
+}
+
+TEST_F(ViewStatesTest, CancelledFontDialogChangesNeitherFont) {
+    const TFont list = Main().ListBox.Font();
+    const TFont header = Main().Header.Font();
+    const int headerHeight = Main().Header.Height();
+    const int rowHeight = Main().ListBox.ItemHeight();
+    script.Font([](TFontDialog& dialog) {
+        dialog.Font = TFont("Fixedsys", -30, clNavy);
+        return false;
+    });
+    Main().MnuOptionsFont.Click();
+    EXPECT_EQ(Main().ListBox.Font(), list);
+    EXPECT_EQ(Main().Header.Font(), header);
+    EXPECT_EQ(Main().Header.Height(), headerHeight);
+    EXPECT_EQ(Main().ListBox.ItemHeight(), rowHeight);
+}
+
+// ---------------------------------------------------------------------------------------
+// Minimum window size
+
+TEST_F(ViewStatesTest, MinimumSizeCountsTheRowAndTheBarsShown) {
+    EXPECT_EQ(Main().MinWidth(), 325);
+    const struct {
+        bool toolbar, header, statusbar;
+    } cases[] = {
+        {true, true, true},   {false, false, false}, {true, false, false},
+        {false, true, false}, {false, false, true},  {true, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.toolbar << c.header << c.statusbar);
+        Main().Settings.Toolbar = c.toolbar;
+        Main().Settings.Header = c.header;
+        Main().Settings.Statusbar = c.statusbar;
+        Main().ApplySettings();
+        EXPECT_EQ(Main().MinHeight(), ExpectedMinHeight());
+    }
+    // Default fonts: Courier -15 rows, Fixedsys -15 header of 21.
+    Main().Settings = DefaultSettings;
+    Main().ApplySettings();
+    EXPECT_EQ(Main().MinHeight(), 15 + 48 + 24 + 21 + 21);
+    Main().Settings.Toolbar = Main().Settings.Header = Main().Settings.Statusbar = false;
+    Main().ApplySettings();
+    EXPECT_EQ(Main().MinHeight(), 15 + 48);
+}
+
+TEST_F(ViewStatesTest, MinimumSizeActsOnlyOnceTheWindowHasBeenShown) {
+    Main().SetWidth(200);
+    Main().SetHeight(60);
+    EXPECT_EQ(Main().Width(), 200);
+    EXPECT_EQ(Main().Height(), 60);
+
+    Main().SetHeight(400);
+    Main().SetWidth(600);
+    Main().Show();
+    EXPECT_TRUE(Main().Shown);
+    Main().SetWidth(200);
+    Main().SetHeight(60);
+    EXPECT_EQ(Main().Width(), 325);
+    EXPECT_EQ(Main().Height(), Main().MinHeight());
+    EXPECT_GT(Main().MinHeight(), 60);
+}
+
+TEST_F(ViewStatesTest, HidingAndShowingTheHeaderMovesTheMinimumAtOnce) {
+    Main().Show();
+    Main().SetHeight(10);
+    const int withHeader = Main().MinHeight();
+    ASSERT_EQ(Main().Height(), withHeader);
+
+    Main().MnuOptionsHeader.Click();
+    EXPECT_EQ(Main().MinHeight(), withHeader - Main().Header.Height());
+    Main().SetHeight(10);
+    EXPECT_EQ(Main().Height(), withHeader - Main().Header.Height());
+
+    Main().MnuOptionsHeader.Click();
+    EXPECT_EQ(Main().MinHeight(), withHeader);
+    EXPECT_EQ(Main().Height(), withHeader);
+}
+
+TEST_F(ViewStatesTest, HeightBelowTheMinimumIsRaisedByApplySettings) {
+    Main().SetHeight(40);
+    ASSERT_EQ(Main().Height(), 40);
+    Main().ApplySettings();
+    EXPECT_EQ(Main().Height(), Main().MinHeight());
+    Main().SetHeight(500);
+    Main().ApplySettings();
+    EXPECT_EQ(Main().Height(), 500);
+}
+
+// ---------------------------------------------------------------------------------------
+// Status bar
+
+TEST_F(ViewStatesTest, StatusTextIsTheWholePathWithAsciiLettersLowered) {
+    const std::string folder = "/Home/User/" + std::string(90, 'D') + "/Caf\xC3\x89/";
+    Main().Settings.FileName = folder + "MyCatalog.QVC";
+    Main().ApplySettings();
+    const std::string expected =
+        "/home/user/" + std::string(90, 'd') + "/caf\xC3\x89/mycatalog.qvc";
+    EXPECT_EQ(Main().StatusTxt.Caption(), expected);
+    EXPECT_EQ(static_cast<QLabel*>(Main().StatusTxt.Widget())->text(),
+              QString::fromUtf8(expected.c_str()));
+
+    Main().Settings.FileName.clear();
+    Main().ApplySettings();
+    EXPECT_EQ(Main().StatusTxt.Caption(), "");
+}
+
+} // namespace
+} // namespace qiva::testing
