@@ -1,0 +1,162 @@
+#include "QivaGlob.h"
+
+#include "Dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace qiva {
+namespace {
+
+class RecordingUi : public TUserInterface {
+public:
+    int MessageDlg(const std::string& text, TMsgDlgType type, int buttons, int) override {
+        texts.push_back(text);
+        types.push_back(type);
+        this->buttons.push_back(buttons);
+        return mrOk;
+    }
+    void SetCursor(TCursor) override {}
+    std::vector<std::string> texts;
+    std::vector<TMsgDlgType> types;
+    std::vector<int> buttons;
+};
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/qiva-settings-XXXXXX";
+        dir_ = ::mkdtemp(pattern);
+        SetIniFileName(dir_ + "/qiva.INI");
+        SetUserInterface(&ui);
+        TFont::PixelsPerInch = 96;
+    }
+    void TearDown() override {
+        SetUserInterface(nullptr);
+        SetIniFileName("");
+        std::filesystem::remove_all(dir_);
+    }
+    void Write(const std::string& bytes) {
+        std::ofstream(IniFileName(), std::ios::binary) << bytes;
+    }
+    std::string Read() {
+        std::ifstream in(IniFileName(), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    RecordingUi ui;
+    TSettings settings = DefaultSettings;
+    TFont listFont{"Courier", -15, clBlack};
+    TFont grpFont = DefaultFont();
+    std::string dir_;
+};
+
+TEST_F(SettingsTest, NoFileKeepsEveryDefaultAndBothFonts) {
+    EXPECT_TRUE(ReadSettings(settings, listFont, grpFont));
+    EXPECT_EQ(settings, DefaultSettings);
+    EXPECT_EQ(listFont, TFont("Courier", -15, clBlack));
+    EXPECT_EQ(grpFont, DefaultFont());
+}
+
+TEST_F(SettingsTest, ValuesConvertAsStoredAndBadOnesKeepTheCurrentValue) {
+    Write("[Data]\nFileName=/home/me/CAT.QVE\nCatType=257\n"
+          "[Options]\nByGroup=yes\nToolbar=0x0\nHeader=2\nHints=\nSavePos=0\n"
+          "[Position]\nTop=-5\nLeft=$10\nHeight=70000\nWidth=wide\n");
+    ReadSettings(settings, listFont, grpFont);
+    EXPECT_EQ(settings.FileName, "/home/me/CAT.QVE");
+    EXPECT_EQ(settings.CatType, 1); // the low 8 bits of 257
+    EXPECT_FALSE(settings.ByGroup); // "yes" is no integer: the current value stays
+    EXPECT_FALSE(settings.Toolbar);
+    EXPECT_TRUE(settings.Header);
+    EXPECT_TRUE(settings.Hints);
+    EXPECT_FALSE(settings.SavePos);
+    EXPECT_EQ(settings.Top, -5);
+    EXPECT_EQ(settings.Left, 16);
+    EXPECT_EQ(settings.Height, 4464); // the low 16 bits of 70000
+    EXPECT_EQ(settings.Width, 1000);
+}
+
+TEST_F(SettingsTest, AMissingCatTypeMeansADosNameCatalog) {
+    settings.CatType = ctLong;
+    Write("[Data]\nFileName=x\n");
+    ReadSettings(settings, listFont, grpFont);
+    EXPECT_EQ(settings.CatType, ctDos);
+}
+
+TEST_F(SettingsTest, AFontSectionChangesOnlyWhatItHolds) {
+    Write("[ListFont]\nName=\nSize=12\nBold=1\n[GrpListFont]\nName=Fixedsys\nColor=255\n");
+    listFont.Color = 0x800000;
+    ReadSettings(settings, listFont, grpFont);
+    EXPECT_EQ(listFont.Name, "Courier"); // an empty name leaves it
+    EXPECT_EQ(listFont.Color, 0x800000); // no Color key leaves it
+    EXPECT_EQ(listFont.Height, -16);     // 12 points at 96 pixels per inch
+    EXPECT_TRUE(listFont.Style.Bold);
+    EXPECT_EQ(grpFont.Name, "Fixedsys");
+    EXPECT_EQ(grpFont.Color, 255);
+}
+
+TEST_F(SettingsTest, WrittenSettingsComeBackWithOnlyBoldAndItalicOfTheStyle) {
+    settings.FileName = "/a/very/long/path/" + std::string(120, 'x') + "/Cat.qve";
+    settings.CatType = ctLong;
+    settings.ByGroup = true;
+    settings.Hints = false;
+    listFont = TFont("Courier", -20, 0x123456, {true, true, true, true});
+    WriteSettings(settings, {10, 20, 500, 700}, listFont, grpFont);
+    EXPECT_TRUE(ui.texts.empty());
+    EXPECT_EQ(settings.Top, 10);
+    EXPECT_EQ(settings.Width, 700);
+
+    TSettings back = DefaultSettings;
+    TFont backList("System", -13);
+    TFont backGrp = DefaultFont();
+    ReadSettings(back, backList, backGrp);
+    EXPECT_EQ(back, settings);
+    EXPECT_EQ(backList, TFont("Courier", -20, 0x123456, {true, true, false, false}));
+    EXPECT_EQ(backGrp, grpFont);
+}
+
+TEST_F(SettingsTest, ANewFileHoldsTheFiveSectionsInTheirOrder) {
+    WriteSettings(settings, {0, 0, 640, 1000}, listFont, grpFont);
+    const std::string text = Read();
+    std::size_t at = 0;
+    for (const char* line : {"[Data]\r\nFileName=\r\nCatType=0\r\n",
+                             "[Options]\r\nByGroup=0\r\nHeader=1\r\nToolbar=1\r\nStatusbar=1\r\n"
+                             "Hints=1\r\nSavePos=1\r\n",
+                             "[Position]\r\nTop=0\r\nLeft=0\r\nHeight=640\r\nWidth=1000\r\n",
+                             "[ListFont]\r\nName=Courier\r\nSize=11\r\nColor=0\r\nBold=0\r\n"
+                             "Italic=0\r\n",
+                             "[GrpListFont]\r\n"}) {
+        const std::size_t found = text.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << " in\n" << text;
+        at = found;
+    }
+}
+
+TEST_F(SettingsTest, WithoutSavePosThePositionStaysAsRead) {
+    settings.SavePos = false;
+    settings.Top = 3;
+    settings.Height = 400;
+    WriteSettings(settings, {50, 60, 700, 800}, listFont, grpFont);
+    TSettings back = DefaultSettings;
+    ReadSettings(back, listFont, grpFont);
+    EXPECT_EQ(back.Top, 3);
+    EXPECT_EQ(back.Height, 400);
+    EXPECT_EQ(back.Width, 1000);
+}
+
+TEST_F(SettingsTest, AFileThatCannotBeWrittenShowsTheErrorAndReturns) {
+    std::ofstream(dir_ + "/afile") << "x";
+    SetIniFileName(dir_ + "/afile/qiva.INI");
+    WriteSettings(settings, {0, 0, 640, 1000}, listFont, grpFont);
+    ASSERT_EQ(ui.texts.size(), 1u);
+    EXPECT_EQ(ui.texts[0], "Unable to write to " + dir_ + "/afile/qiva.INI");
+    EXPECT_EQ(ui.types[0], TMsgDlgType::mtError);
+    EXPECT_EQ(ui.buttons[0], int(mbOK));
+}
+
+} // namespace
+} // namespace qiva

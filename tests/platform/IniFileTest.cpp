@@ -1,0 +1,107 @@
+#include "IniFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace qiva {
+namespace {
+
+class IniFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/qiva-ini-XXXXXX";
+        dir_ = ::mkdtemp(pattern);
+        path_ = dir_ + "/qiva.INI";
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    void Write(const std::string& bytes) { std::ofstream(path_, std::ios::binary) << bytes; }
+    std::string Read() {
+        std::ifstream in(path_, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    std::string dir_;
+    std::string path_;
+};
+
+TEST(IniParseInteger, AcceptsDecimalAndHexadecimalAndRefusesTheRest) {
+    struct Case {
+        const char* text;
+        bool ok;
+        std::int32_t value;
+    } cases[] = {
+        {"0", true, 0},           {"42", true, 42},
+        {"-15", true, -15},       {"0x1", true, 1},
+        {"0X1f", true, 31},       {"$ff", true, 255},
+        {"$FFFFFFFF", true, -1},  {"2147483647", true, 2147483647},
+        {"2147483648", false, 0}, {"-2147483648", true, -2147483647 - 1},
+        {"yes", false, 0},        {"", false, 0},
+        {"12abc", false, 0},      {"$", false, 0},
+        {"0x", false, 0},         {"1.5", false, 0},
+        {" 7", true, 7},          {"7 ", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::int32_t value = 99;
+        EXPECT_EQ(TIniFile::ParseInteger(c.text, value), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(value, c.value);
+        }
+    }
+}
+
+TEST_F(IniFileTest, MissingFileReadsAsDefaults) {
+    const TIniFile ini(path_);
+    EXPECT_EQ(ini.ReadString("Data", "FileName", "def"), "def");
+    EXPECT_EQ(ini.ReadInteger("Data", "CatType", 7), 7);
+    EXPECT_TRUE(ini.ReadBool("Options", "Hints", true));
+}
+
+TEST_F(IniFileTest, SectionsAndKeysMatchWithoutRegardToCase) {
+    Write("[data]\r\nfilename = /x/Cat.qvc \r\n[OPTIONS]\r\nBYGROUP=1\r\n");
+    const TIniFile ini(path_);
+    EXPECT_EQ(ini.ReadString("Data", "FileName", ""), "/x/Cat.qvc");
+    EXPECT_TRUE(ini.ReadBool("Options", "ByGroup", false));
+}
+
+TEST_F(IniFileTest, BooleansReadAsIntegersWithAnyNonZeroTrue) {
+    Write("[O]\na=yes\nb=0x1\nc=2\nd=0\n");
+    const TIniFile ini(path_);
+    EXPECT_FALSE(ini.ReadBool("O", "a", false)); // not an integer: the default
+    EXPECT_TRUE(ini.ReadBool("O", "a", true));
+    EXPECT_TRUE(ini.ReadBool("O", "b", false));
+    EXPECT_TRUE(ini.ReadBool("O", "c", false));
+    EXPECT_FALSE(ini.ReadBool("O", "d", true));
+}
+
+TEST_F(IniFileTest, WritingChangesOnlyItsKeyAndKeepsEveryOtherLine) {
+    Write("; notes of the user\r\n[Data]\r\nFileName=old\r\nOther=keep\r\n\r\n[Mine]\r\nx=1\r\n");
+    TIniFile ini(path_);
+    ini.WriteString("data", "filename", "new");
+    ini.WriteInteger("Data", "CatType", 1);
+    ini.WriteBool("Options", "Hints", false);
+    ini.UpdateFile();
+    EXPECT_EQ(Read(), "; notes of the user\r\n[Data]\r\nFileName=new\r\nOther=keep\r\nCatType=1\r\n"
+                      "\r\n[Mine]\r\nx=1\r\n[Options]\r\nHints=0\r\n");
+}
+
+TEST_F(IniFileTest, AFileThatCannotBeWrittenSaysSo) {
+    const std::string blocked = dir_ + "/afile";
+    std::ofstream(blocked) << "x";
+    TIniFile ini(blocked + "/qiva.INI");
+    ini.WriteInteger("Data", "CatType", 1);
+    try {
+        ini.UpdateFile();
+        FAIL() << "no error";
+    } catch (const EIniFileError& e) {
+        EXPECT_EQ(std::string(e.what()), "Unable to write to " + blocked + "/qiva.INI");
+    }
+}
+
+} // namespace
+} // namespace qiva
