@@ -19,8 +19,9 @@ QList<QKeySequence> ParseShortCut(const std::string& text) {
         return {QKeySequence(Qt::Key_Insert)};
     if (text == "Del")
         return {QKeySequence(Qt::Key_Delete)};
+    // The first sequence is the one a menu shows: "Enter", as the design names the key.
     if (text == "Enter")
-        return {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)};
+        return {QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)};
     return {
         QKeySequence::fromString(QString::fromLatin1(text.c_str()), QKeySequence::PortableText)};
 }
@@ -67,7 +68,8 @@ protected:
 
 TMenuItem::TMenuItem(const std::string& caption, const std::string& shortcut, int helpContext)
     : caption_(caption), shortcut_(shortcut), helpContext_(helpContext) {
-    action_ = new QAction(FromAnsi(caption), Context());
+    // A separator's "-" is the design's mark, not a text to show.
+    action_ = new QAction(caption == "-" ? QString() : FromAnsi(caption), Context());
     action_->setProperty("qivaItem", QVariant::fromValue<void*>(this));
     if (caption == "-")
         action_->setSeparator(true);

@@ -73,7 +73,7 @@ TEST_F(MainWindowTest, MainMenuItemsHaveTheirCaptionsShortcutsAndHelpContexts) {
         {&TMainWnd::MnuFileExit, 1, "E&xit", "Alt+X", QKeySequence(Qt::ALT | Qt::Key_X), 41, 41},
         {&TMainWnd::MnuEdit, 0, "&Edit", "", {}, 42, 42},
         {&TMainWnd::MnuEditAdd, 1, "&Add", "Ins", QKeySequence(Qt::Key_Insert), 42, 42},
-        {&TMainWnd::MnuEditChange, 1, "&Change", "Enter", QKeySequence(Qt::Key_Return), 42, 42},
+        {&TMainWnd::MnuEditChange, 1, "&Change", "Enter", QKeySequence(Qt::Key_Enter), 42, 42},
         {&TMainWnd::MnuEditDelete, 1, "&Delete", "Del", QKeySequence(Qt::Key_Delete), 42, 42},
         {&TMainWnd::MnuEditSep1, 1, "-", "", {}, 42, 42},
         {&TMainWnd::MnuEditGrpList, 1, "&Group list", "F4", QKeySequence(Qt::Key_F4), 42, 42},
@@ -124,15 +124,16 @@ TEST_F(MainWindowTest, MainMenuItemsHaveTheirCaptionsShortcutsAndHelpContexts) {
         EXPECT_EQ(tree[i].first, &item);
         EXPECT_EQ(tree[i].second, r.depth);
         EXPECT_EQ(item.Caption(), r.caption);
-        EXPECT_EQ(item.Action()->text(), QString::fromLatin1(r.caption));
+        EXPECT_EQ(item.Action()->text(),
+                  item.IsSeparator() ? QString() : QString::fromLatin1(r.caption));
         EXPECT_EQ(item.IsSeparator(), std::string(r.caption) == "-");
         EXPECT_EQ(item.ShortCut(), r.shortcut);
         EXPECT_EQ(item.Action()->shortcut(), r.key);
         EXPECT_EQ(item.HelpContext(), r.ownContext);
         EXPECT_EQ(item.EffectiveHelpContext(), r.helpContext);
     }
-    // Enter on the keypad means Change as well.
-    EXPECT_TRUE(Main().MnuEditChange.Action()->shortcuts().contains(QKeySequence(Qt::Key_Enter)));
+    // The main Enter key means Change as well as the keypad's.
+    EXPECT_TRUE(Main().MnuEditChange.Action()->shortcuts().contains(QKeySequence(Qt::Key_Return)));
 }
 
 TEST_F(MainWindowTest, ShortcutKeysInTheListRunTheirMenuItems) {
