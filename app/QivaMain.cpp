@@ -223,10 +223,15 @@ void TMainWnd::FormCreate() {
     BindSettings(&Settings);
     SetLayoutListener(this);
 
-    SetTop(Settings.Top);
-    SetLeft(Settings.Left);
-    SetHeight(Settings.Height);
-    SetWidth(Settings.Width);
+    TFont listFont = ListBox.Font();
+    if (ReadSettings(Settings, listFont, *GrpListFont)) {
+        SetTop(Settings.Top);
+        SetLeft(Settings.Left);
+        SetHeight(Settings.Height);
+        SetWidth(Settings.Width);
+    }
+    ListBox.SetFont(listFont);
+    Header.SetFont(listFont);
 
     DlgFileOpen.Filter = CatalogFilter;
     DlgFileSave.Filter = CatalogFilter;
@@ -251,6 +256,12 @@ void TMainWnd::FormShow() {
 
 void TMainWnd::FormCloseQuery(bool& canClose) {
     canClose = AskSaveChanges();
+}
+
+void TMainWnd::FormClose() {
+    const TWindowBounds bounds{std::int16_t(Top()), std::int16_t(Left()), std::int16_t(Height()),
+                               std::int16_t(Width())};
+    WriteSettings(Settings, bounds, ListBox.Font(), DlgGrpLst->GrpList.Font());
 }
 
 void TMainWnd::FormDestroy() {
@@ -603,8 +614,7 @@ void TMainWnd::ConvertCatalog(std::uint8_t kind) {
     const TSortedLines& lines = ListBox.Lines();
     FnmList->AddBulk([&](const std::function<void(std::string_view)>& add) {
         for (int i = 0; i < lines.Count(); ++i) {
-            const std::string line(lines[i]);
-            add(ConvertLine(byGroup ? GrpToFnmOrder(line) : line, kind));
+            add(byGroup ? ConvertLine(GrpToFnmOrder(lines[i]), kind) : ConvertLine(lines[i], kind));
         }
     });
 }
@@ -639,7 +649,7 @@ void TMainWnd::FnmListToList() {
     const TStringList& from = *FnmList;
     ListBox.AddBulk([&from](const std::function<void(std::string_view)>& add) {
         for (int i = 0; i < from.Count(); ++i)
-            add(FnmToGrpOrder(std::string(from[i])));
+            add(FnmToGrpOrder(from[i]));
     });
 }
 
@@ -650,7 +660,7 @@ void TMainWnd::ListToFnmList() {
     FnmList->AddBulk([&](const std::function<void(std::string_view)>& add) {
         for (int i = 0; i < lines.Count(); ++i) {
             if (byGroup)
-                add(GrpToFnmOrder(std::string(lines[i])));
+                add(GrpToFnmOrder(lines[i]));
             else
                 add(lines[i]);
         }

@@ -118,6 +118,7 @@ public:
     void FormCreate() override;
     void FormShow() override;
     void FormCloseQuery(bool& canClose) override;
+    void FormClose() override;
     void FormDestroy() override;
     void WMGetMinMaxInfo(TMinMaxInfo& info) override;
     void AppIdle(bool& done);

@@ -3,6 +3,8 @@
 #include "Dialogs.h"
 #include "QivaStr.h"
 
+#include <algorithm>
+
 namespace qiva {
 
 const TSettings DefaultSettings{};
@@ -137,36 +139,63 @@ std::string LineDsc(const std::string& line) {
 
 namespace {
 
-std::string Join3(std::string a, const std::string& b, const std::string& c) {
-    a += ' ';
-    a += b;
-    a += ' ';
-    a += c;
-    if (a.size() > MaxTextLen)
-        a.resize(MaxTextLen);
-    return a;
+// The conversions run once per line over a whole catalog (a change of order, a save in group
+// order, a change of kind), so they take StrSub's columns as views and allocate once.
+std::string_view Column(std::string_view s, int pos, int len) {
+    const std::size_t n = std::min(s.size(), MaxTextLen);
+    const std::size_t p = std::size_t(pos < 1 ? 1 : pos);
+    if (p > n || len <= 0)
+        return {};
+    return s.substr(p - 1, std::min<std::size_t>(std::size_t(len), n - (p - 1)));
+}
+
+std::string Join3(std::string_view a, std::string_view b, std::string_view c) {
+    std::string out;
+    out.reserve(a.size() + b.size() + c.size() + 2);
+    out.append(a).append(1, ' ').append(b).append(1, ' ').append(c);
+    if (out.size() > MaxTextLen)
+        out.resize(MaxTextLen);
+    return out;
 }
 
 } // namespace
 
-std::string FnmToGrpOrder(const std::string& line) {
-    return Join3(StrSub(line, Layout.GrpPosByFnm, Layout.GrpLen), //
-                 StrSub(line, Layout.FnmPosByFnm, Layout.FnmLen),
-                 StrSub(line, Layout.DscPosByFnm, Layout.DscLen));
+std::string FnmToGrpOrder(std::string_view line) {
+    return Join3(Column(line, Layout.GrpPosByFnm, Layout.GrpLen), //
+                 Column(line, Layout.FnmPosByFnm, Layout.FnmLen),
+                 Column(line, Layout.DscPosByFnm, Layout.DscLen));
 }
 
-std::string GrpToFnmOrder(const std::string& line) {
-    return Join3(StrSub(line, Layout.FnmPosByGrp, Layout.FnmLen), //
-                 StrSub(line, Layout.GrpPosByGrp, Layout.GrpLen),
-                 StrSub(line, Layout.DscPosByGrp, Layout.DscLen));
+std::string GrpToFnmOrder(std::string_view line) {
+    return Join3(Column(line, Layout.FnmPosByGrp, Layout.FnmLen), //
+                 Column(line, Layout.GrpPosByGrp, Layout.GrpLen),
+                 Column(line, Layout.DscPosByGrp, Layout.DscLen));
 }
 
-std::string ConvertLine(const std::string& line, std::uint8_t kind) {
-    if (kind == ctDos)
-        return StrUp(StrHead(line, 8)) + StrSub(line, 41, 255);
-    if (kind == ctLong)
-        return StrInsertAt(line, StrOfChar(' ', 32), 9);
-    return line;
+std::string ConvertLine(std::string_view line, std::uint8_t kind) {
+    if (kind == ctDos) {
+        // StrUp (StrHead (line, 8)) + StrSub (line, 41, 255)
+        const std::string_view head = Column(line, 1, 8);
+        const std::string_view tail = Column(line, 41, 255);
+        std::string out;
+        out.reserve(head.size() + tail.size());
+        for (const char c : head)
+            out += UpCase(c);
+        out.append(tail);
+        return out;
+    }
+    if (kind == ctLong) {
+        // StrInsertAt (line, StrOfChar (' ', 32), 9)
+        const std::string_view text = line.substr(0, std::min(line.size(), MaxTextLen));
+        const std::size_t at = std::min<std::size_t>(8, text.size());
+        std::string out;
+        out.reserve(text.size() + 32);
+        out.append(text.substr(0, at)).append(32, ' ').append(text.substr(at));
+        if (out.size() > MaxTextLen)
+            out.resize(MaxTextLen);
+        return out;
+    }
+    return std::string(line);
 }
 
 std::string PathExtension(const std::string& path) {
@@ -188,6 +217,87 @@ bool ShowErrorIf(bool condition, const std::string& text) {
     if (condition)
         MessageDlg(ProgName() + ": " + text, TMsgDlgType::mtError, mbOK, 0);
     return condition;
+}
+
+// ---------------------------------------------------------------------------------------
+// The settings file
+
+void ReadFont(const TIniFile& ini, const std::string& section, TFont& font) {
+    const std::string name = ini.ReadString(section, "Name", font.Name);
+    if (!name.empty())
+        font.Name = name.substr(0, 31);
+    font.SetSize(ini.ReadInteger(section, "Size", font.Size()));
+    font.Color = ini.ReadInteger(section, "Color", font.Color);
+    const bool bold = ini.ReadBool(section, "Bold", font.Style.Bold);
+    const bool italic = ini.ReadBool(section, "Italic", font.Style.Italic);
+    // Only bold and italic are stored, so underline and strike-out do not survive.
+    font.Style = TFontStyles{};
+    font.Style.Bold = bold;
+    font.Style.Italic = italic;
+}
+
+void WriteFont(TIniFile& ini, const std::string& section, const TFont& font) {
+    ini.WriteString(section, "Name", font.Name);
+    ini.WriteInteger(section, "Size", font.Size());
+    ini.WriteInteger(section, "Color", font.Color);
+    ini.WriteBool(section, "Bold", font.Style.Bold);
+    ini.WriteBool(section, "Italic", font.Style.Italic);
+}
+
+bool ReadSettings(TSettings& settings, TFont& listFont, TFont& grpListFont) {
+    THourGlass hourGlass;
+    const TIniFile ini(IniFileName());
+    // The whole path: a path cut to a length names another file.
+    settings.FileName = ini.ReadString("Data", "FileName", settings.FileName);
+    settings.CatType = std::uint8_t(ini.ReadInteger("Data", "CatType", 0));
+    for (auto [key, field] : {std::pair{"ByGroup", &settings.ByGroup},
+                              {"Toolbar", &settings.Toolbar},
+                              {"Header", &settings.Header},
+                              {"Statusbar", &settings.Statusbar},
+                              {"Hints", &settings.Hints},
+                              {"SavePos", &settings.SavePos}})
+        *field = ini.ReadBool("Options", key, *field);
+    for (auto [key, field] : {std::pair{"Top", &settings.Top},
+                              {"Left", &settings.Left},
+                              {"Height", &settings.Height},
+                              {"Width", &settings.Width}})
+        *field = std::int16_t(std::uint16_t(ini.ReadInteger("Position", key, *field) & 0xFFFF));
+    ReadFont(ini, "ListFont", listFont);
+    ReadFont(ini, "GrpListFont", grpListFont);
+    return true;
+}
+
+void WriteSettings(TSettings& settings, const TWindowBounds& window, const TFont& listFont,
+                   const TFont& grpListFont) {
+    try {
+        TIniFile ini(IniFileName());
+        THourGlass hourGlass;
+        if (settings.SavePos) {
+            settings.Top = window.Top;
+            settings.Left = window.Left;
+            settings.Height = window.Height;
+            settings.Width = window.Width;
+        }
+        ini.WriteString("Data", "FileName", settings.FileName);
+        ini.WriteInteger("Data", "CatType", settings.CatType);
+        for (auto [key, value] : {std::pair{"ByGroup", settings.ByGroup},
+                                  {"Header", settings.Header},
+                                  {"Toolbar", settings.Toolbar},
+                                  {"Statusbar", settings.Statusbar},
+                                  {"Hints", settings.Hints},
+                                  {"SavePos", settings.SavePos}})
+            ini.WriteBool("Options", key, value);
+        for (auto [key, value] : {std::pair{"Top", settings.Top},
+                                  {"Left", settings.Left},
+                                  {"Height", settings.Height},
+                                  {"Width", settings.Width}})
+            ini.WriteInteger("Position", key, value);
+        WriteFont(ini, "ListFont", listFont);
+        WriteFont(ini, "GrpListFont", grpListFont);
+        ini.UpdateFile();
+    } catch (const std::exception& e) {
+        MessageDlg(e.what(), TMsgDlgType::mtError, mbOK, 0);
+    }
 }
 
 } // namespace qiva

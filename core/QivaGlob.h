@@ -4,8 +4,12 @@
 // routines change state only.
 #pragma once
 
+#include "Font.h"
+#include "IniFile.h"
+
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace qiva {
 
@@ -86,9 +90,9 @@ std::string MakeLine(const std::string& fnm, const std::string& grp, const std::
 std::string LineFnm(const std::string& line);
 std::string LineGrp(const std::string& line);
 std::string LineDsc(const std::string& line);
-std::string FnmToGrpOrder(const std::string& line);
-std::string GrpToFnmOrder(const std::string& line);
-std::string ConvertLine(const std::string& line, std::uint8_t kind);
+std::string FnmToGrpOrder(std::string_view line);
+std::string GrpToFnmOrder(std::string_view line);
+std::string ConvertLine(std::string_view line, std::uint8_t kind);
 
 // The kind that a catalog path's extension names: ".qve" in any letter case is ctLong.
 std::uint8_t CatTypeOfPath(const std::string& path);
@@ -96,6 +100,24 @@ std::uint8_t CatTypeOfPath(const std::string& path);
 std::string PathExtension(const std::string& path);
 // The path with its extension replaced by ext (appended when it has none).
 std::string ChangePathExtension(const std::string& path, const std::string& ext);
+
+// The window's bounds as the settings file stores them.
+struct TWindowBounds {
+    std::int16_t Top = 0;
+    std::int16_t Left = 0;
+    std::int16_t Height = 0;
+    std::int16_t Width = 0;
+};
+
+// Reads the settings file IniFileName() into the record and the two fonts; whatever the
+// file lacks or cannot convert keeps its current value. True when all keys were read.
+bool ReadSettings(TSettings& settings, TFont& listFont, TFont& grpListFont);
+// Writes the record and both fonts; with SavePos the record first takes the window's
+// bounds. A failure is shown in an error box, and the caller goes on.
+void WriteSettings(TSettings& settings, const TWindowBounds& window, const TFont& listFont,
+                   const TFont& grpListFont);
+void ReadFont(const TIniFile& ini, const std::string& section, TFont& font);
+void WriteFont(TIniFile& ini, const std::string& section, const TFont& font);
 
 // When the condition holds, an error box with ProgName(), ": " and the text. Returns the
 // condition, so a caller can test and report in one step.

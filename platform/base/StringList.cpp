@@ -4,32 +4,116 @@
 #include "TextFile.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
 #include <stdexcept>
 
 namespace qiva {
 
 namespace {
 
+// A reference: the line's length, its place in its block, the block's number.
 constexpr int LenBits = 16;
+constexpr int PosBits = 20;
 constexpr std::uint64_t LenMask = (std::uint64_t(1) << LenBits) - 1;
+constexpr std::uint64_t PosMask = (std::uint64_t(1) << PosBits) - 1;
+constexpr std::size_t FirstBlock = 4096;
+constexpr std::size_t LargestBlock = std::size_t(1) << PosBits;
+constexpr std::size_t ReadAhead = 16;
+
+using Refs = std::vector<std::uint64_t>;
+
+// Merges the sorted stretches [lo, mid) and [mid, hi), the left one first among equals.
+template <class Less>
+void MergeRuns(Refs::iterator lo, Refs::iterator mid, Refs::iterator hi, Refs& buffer, Less& less) {
+    if (!less(*mid, *(mid - 1)))
+        return;
+    buffer.assign(lo, mid);
+    auto a = buffer.begin();
+    auto b = mid;
+    auto out = lo;
+    while (a != buffer.end() && b != hi)
+        *out++ = less(*b, *a) ? *b++ : *a++;
+    std::copy(a, buffer.end(), out);
+}
+
+// A stable sort that first looks for the ascending stretches the lines already form: lines
+// read in order, or turned from group order back into file-name order (one stretch per
+// group), then cost a few merges instead of a whole sort. The result is the stable sort's.
+template <class Less> void StableSortRuns(Refs::iterator first, Refs::iterator last, Less less) {
+    const std::ptrdiff_t n = last - first;
+    std::vector<std::ptrdiff_t> bounds{0};
+    const std::size_t most = std::size_t(n / 8) + 2;
+    for (std::ptrdiff_t i = 1; i < n; ++i) {
+        if (less(first[i], first[i - 1])) {
+            bounds.push_back(i);
+            if (bounds.size() > most) {
+                std::stable_sort(first, last, less);
+                return;
+            }
+        }
+    }
+    bounds.push_back(n);
+    Refs buffer;
+    while (bounds.size() > 2) {
+        std::vector<std::ptrdiff_t> merged{0};
+        std::size_t j = 0;
+        for (; j + 2 < bounds.size(); j += 2) {
+            MergeRuns(first + bounds[j], first + bounds[j + 1], first + bounds[j + 2], buffer,
+                      less);
+            merged.push_back(bounds[j + 2]);
+        }
+        if (j + 1 < bounds.size())
+            merged.push_back(bounds.back());
+        bounds.swap(merged);
+    }
+}
 
 } // namespace
 
 std::uint64_t TSortedLines::Store(std::string_view line) {
     if (line.size() > LenMask)
         line = line.substr(0, LenMask);
-    const std::uint64_t offset = arena_.size();
-    arena_.append(line);
-    return (offset << LenBits) | line.size();
+    if (blocks_.empty() || blockSize_ - blockUsed_ < line.size()) {
+        // Blocks grow to a limit, so a small list stays small and a large one wastes at most
+        // the tail of each block.
+        const std::size_t next =
+            blocks_.empty() ? FirstBlock : std::min(blockSize_ * 2, LargestBlock);
+        blockSize_ = std::max(next, line.size());
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(blockSize_));
+        blockUsed_ = 0;
+    }
+    const std::uint64_t pos = blockUsed_;
+    if (!line.empty())
+        std::memcpy(blocks_.back().get() + pos, line.data(), line.size());
+    blockUsed_ += line.size();
+    bytes_ += line.size();
+    return (std::uint64_t(blocks_.size() - 1) << (LenBits + PosBits)) | (pos << LenBits) |
+           line.size();
 }
 
 std::string_view TSortedLines::View(std::uint64_t ref) const {
-    return std::string_view(arena_.data() + (ref >> LenBits), ref & LenMask);
+    return std::string_view(
+        blocks_[ref >> (LenBits + PosBits)].get() + ((ref >> LenBits) & PosMask), ref & LenMask);
+}
+
+void TSortedLines::Rewind(const Mark& mark) {
+    blocks_.resize(mark.blocks);
+    blockSize_ = mark.blockSize;
+    blockUsed_ = mark.blockUsed;
+    bytes_ = mark.bytes;
 }
 
 std::string_view TSortedLines::operator[](int index) const {
     if (index < 0 || index >= Count())
         throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+    // Lines are read mostly in list order, and once sorted their bytes lie scattered over
+    // the blocks: asking for a line a little ahead hides most of the wait for memory.
+    if (std::size_t ahead = std::size_t(index) + ReadAhead; ahead < refs_.size()) {
+        const std::uint64_t ref = refs_[ahead];
+        __builtin_prefetch(blocks_[ref >> (LenBits + PosBits)].get() +
+                           ((ref >> LenBits) & PosMask));
+    }
     return View(refs_[std::size_t(index)]);
 }
 
@@ -79,37 +163,51 @@ void TSortedLines::Delete(int index) {
 void TSortedLines::Clear() {
     refs_.clear();
     refs_.shrink_to_fit();
-    arena_.clear();
-    arena_.shrink_to_fit();
+    blocks_.clear();
+    blocks_.shrink_to_fit();
+    Rewind({0, 0, 0, 0});
     garbage_ = 0;
 }
 
 void TSortedLines::MaybeCompact() {
     // Deleted lines leave their bytes behind; rebuild once they outweigh the live ones.
-    if (garbage_ < 4096 || garbage_ * 2 < arena_.size())
+    if (garbage_ < 4096 || garbage_ * 2 < bytes_)
         return;
-    std::string fresh;
-    fresh.reserve(arena_.size() - garbage_);
-    for (std::uint64_t& ref : refs_) {
-        const std::string_view s = View(ref);
-        const std::uint64_t offset = fresh.size();
-        fresh.append(s);
-        ref = (offset << LenBits) | s.size();
+    std::vector<std::unique_ptr<char[]>> old;
+    old.swap(blocks_);
+    const Mark was = {old.size(), blockSize_, blockUsed_, bytes_};
+    Rewind({0, 0, 0, 0});
+    auto view = [&old](std::uint64_t ref) {
+        return std::string_view(
+            old[ref >> (LenBits + PosBits)].get() + ((ref >> LenBits) & PosMask), ref & LenMask);
+    };
+    Refs fresh;
+    try {
+        fresh.reserve(refs_.size());
+        for (const std::uint64_t ref : refs_)
+            fresh.push_back(Store(view(ref)));
+    } catch (const std::bad_alloc&) {
+        // Compacting only saves memory: short of it, keep the lines where they are.
+        blocks_.swap(old);
+        blockSize_ = was.blockSize;
+        blockUsed_ = was.blockUsed;
+        bytes_ = was.bytes;
+        return;
     }
-    arena_.swap(fresh);
+    refs_.swap(fresh);
     garbage_ = 0;
 }
 
 void TSortedLines::AddBulk(
     const std::function<void(const std::function<void(std::string_view)>&)>& source) {
     const std::size_t before = refs_.size();
-    const std::size_t arenaBefore = arena_.size();
+    const Mark mark = Position();
     try {
         source([this](std::string_view line) { refs_.push_back(Store(line)); });
     } catch (...) {
         // A source that fails part-way leaves the list as it was.
         refs_.resize(before);
-        arena_.resize(arenaBefore);
+        Rewind(mark);
         throw;
     }
     if (refs_.size() == before)
@@ -120,9 +218,9 @@ void TSortedLines::AddBulk(
         return CompareText(View(a), View(b)) < 0;
     };
     if (before == 0) {
-        std::stable_sort(refs_.begin(), refs_.end(), less);
+        StableSortRuns(refs_.begin(), refs_.end(), less);
     } else {
-        std::stable_sort(refs_.begin() + std::ptrdiff_t(before), refs_.end(), less);
+        StableSortRuns(refs_.begin() + std::ptrdiff_t(before), refs_.end(), less);
         std::inplace_merge(refs_.begin(), refs_.begin() + std::ptrdiff_t(before), refs_.end(),
                            less);
     }
@@ -146,7 +244,10 @@ void TSortedLines::AddBulk(const std::vector<std::string>& lines) {
 }
 
 void TSortedLines::Swap(TSortedLines& other) {
-    arena_.swap(other.arena_);
+    blocks_.swap(other.blocks_);
+    std::swap(blockSize_, other.blockSize_);
+    std::swap(blockUsed_, other.blockUsed_);
+    std::swap(bytes_, other.bytes_);
     refs_.swap(other.refs_);
     std::swap(garbage_, other.garbage_);
 }

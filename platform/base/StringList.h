@@ -1,6 +1,7 @@
 // Sorted lines in the one case-insensitive order, stored compactly: the bytes of all lines
-// in one buffer and an 8-byte reference per line, so a million catalog lines cost little
-// more than the file they came from.
+// in a few large blocks and an 8-byte reference per line, so a million catalog lines cost
+// little more than the file they came from. Blocks never move, so growing the store copies
+// nothing and never holds the lines twice.
 //
 // TSortedLines serves both the list box (equal lines accepted, a new one placed after its
 // equals) and the string lists (a line equal to one present is ignored). Bulk additions sort
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,8 +52,17 @@ private:
     std::string_view View(std::uint64_t ref) const;
     void MaybeCompact();
 
+    struct Mark {
+        std::size_t blocks, blockSize, blockUsed, bytes;
+    };
+    Mark Position() const { return {blocks_.size(), blockSize_, blockUsed_, bytes_}; }
+    void Rewind(const Mark& mark);
+
     bool acceptDuplicates_;
-    std::string arena_;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::size_t blockSize_ = 0; // capacity of the last block
+    std::size_t blockUsed_ = 0; // bytes taken in the last block
+    std::size_t bytes_ = 0;     // bytes stored, deleted ones included
     std::vector<std::uint64_t> refs_;
     std::size_t garbage_ = 0;
 };

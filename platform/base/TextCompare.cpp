@@ -1,6 +1,9 @@
 #include "TextCompare.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace qiva {
 
@@ -16,11 +19,46 @@ struct FoldTable {
 };
 constexpr FoldTable Fold;
 
+std::uint64_t Word(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// The table's folding on eight bytes at once: 0x20 off every byte from 'a' to 'z'. No byte
+// carries into its neighbour: the sums stay below 0x100 once the top bits are masked off.
+std::uint64_t FoldWord(std::uint64_t w) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t high = ones * 0x80;
+    const std::uint64_t low = w & ~high;
+    const std::uint64_t fromA = low + ones * (0x80 - 'a');
+    const std::uint64_t pastZ = low + ones * (0x80 - 'z' - 1);
+    const std::uint64_t lower = fromA & ~pastZ & ~w & high;
+    return w - (lower >> 2);
+}
+
 } // namespace
 
 int CompareText(std::string_view a, std::string_view b) {
     const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
+    std::size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Eight bytes at a time: catalog lines share long stretches (padding, a group,
+        // the start of a name), and sorting a large catalog spends its time here.
+        for (; i + 8 <= n; i += 8) {
+            const std::uint64_t wa = Word(a.data() + i);
+            const std::uint64_t wb = Word(b.data() + i);
+            if (wa == wb)
+                continue;
+            const std::uint64_t fa = FoldWord(wa);
+            const std::uint64_t fb = FoldWord(wb);
+            if (fa == fb)
+                continue;
+            const int shift = std::countr_zero(fa ^ fb) & ~7;
+            return int((fa >> shift) & 0xFF) - int((fb >> shift) & 0xFF);
+        }
+    }
+    for (; i < n; ++i) {
         const int ca = Fold.map[static_cast<unsigned char>(a[i])];
         const int cb = Fold.map[static_cast<unsigned char>(b[i])];
         if (ca != cb)

@@ -210,6 +210,8 @@ void TApplication::HelpCommand(int command, long data) {
 }
 
 std::string TApplication::ExeName() const {
+    if (!ProgramPath.empty())
+        return ProgramPath;
     return ToPath(QCoreApplication::applicationFilePath());
 }
 

@@ -67,8 +67,10 @@ public:
     // Tests keep the help window closed.
     bool HelpEngineEnabled = true;
 
-    // The path of the running program.
+    // The path of the running program, or ProgramPath when one is set: tests give each
+    // run a folder of its own, where its settings file goes.
     std::string ExeName() const;
+    std::string ProgramPath;
 
 private:
     void Adopt(TForm* form);

@@ -123,18 +123,24 @@ e2e_start_x() {
 # ---------------------------------------------------------------------------------------
 # The program
 
-# Starts the program with an empty home of its own and waits for its main window.
+# Starts the program with an empty home of its own and waits for its main window. Each run
+# gets its own copy of the program and help file: the settings file lives beside the
+# program, so a run never sees what an earlier one remembered.
 e2e_start_program() {
     QIVA_RUN=$((QIVA_RUN + 1))
     local home="$E2E_TMP/home-$QIVA_RUN"
-    mkdir -p "$home" "$home/runtime"
+    local bin="$E2E_TMP/bin-$QIVA_RUN"
+    mkdir -p "$home" "$home/runtime" "$bin"
     chmod 700 "$home/runtime"
+    cp "$QIVA" "$bin/qiva" || e2e_fail "cannot copy the program to $bin"
+    [ -f "$(dirname "$QIVA")/QIVA.HLP" ] && cp "$(dirname "$QIVA")/QIVA.HLP" "$bin/"
+    QIVA_COPY="$bin/qiva"
     (
         cd "$E2E_WORK" || exit 1
         exec env -u SESSION_MANAGER -u QT_QPA_PLATFORMTHEME -u QT_STYLE_OVERRIDE \
             HOME="$home" XDG_RUNTIME_DIR="$home/runtime" XDG_CONFIG_HOME="$home/.config" \
             XDG_CACHE_HOME="$home/.cache" XDG_DATA_HOME="$home/.local/share" \
-            QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 "$QIVA"
+            QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 "$QIVA_COPY"
     ) >"$E2E_OUT/qiva-$QIVA_RUN.log" 2>&1 &
     QIVA_PID=$!
     MAIN_WIN=""

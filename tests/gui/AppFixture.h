@@ -26,17 +26,26 @@ protected:
         Application.HelpEngineEnabled = false;
         static int argc = 0;
         Application.Initialize(argc, nullptr);
-        CreateAllForms();
-        Application.ClearHelpCalls();
         char pattern[] = "/tmp/qiva-test-XXXXXX";
         dir_ = ::mkdtemp(pattern);
+        // The program's own name, in this test's folder: its settings file goes there, so no
+        // test sees what another remembered.
+        const std::string real = Application.ExeName();
+        Application.ProgramPath = Path(real.substr(real.rfind('/') + 1));
+        BeforeCreation();
+        CreateAllForms();
+        Application.ClearHelpCalls();
     }
+
+    // Runs before the forms are created, e.g. to write a settings file.
+    virtual void BeforeCreation() {}
 
     void TearDown() override {
         Application.DestroyForms();
         ForgetAllForms();
         EXPECT_TRUE(script.Failures.empty()) << ::testing::PrintToString(script.Failures);
         EXPECT_TRUE(script.Done()) << "the script has steps left";
+        Application.ProgramPath.clear();
         std::error_code ignored;
         std::filesystem::remove_all(dir_, ignored);
     }

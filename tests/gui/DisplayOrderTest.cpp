@@ -44,6 +44,13 @@ const std::string DosGrpHeader = "Group    Filename Description";
 
 class DisplayOrderTest : public AppTest {
 protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        // Closing the window writes the settings; beside the test program they would reach
+        // the next test of this program, which reads them at start-up.
+        SetIniFileName(Path("settings.INI"));
+    }
+
     void Open(const std::string& name, const Lines& lines) {
         WriteFile(Path(name), Crlf(lines));
         script.File(Path(name));

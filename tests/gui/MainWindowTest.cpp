@@ -257,7 +257,10 @@ TEST_F(MainWindowTest, PopupMenusHoldTheirItems) {
 // Life of the window
 
 TEST_F(MainWindowTest, CreationDerivesTheProgramNamesFromTheProgramFile) {
-    const QFileInfo exe(QCoreApplication::applicationFilePath());
+    // The fixture runs the program from its own folder under the real program's name.
+    const QFileInfo real(QCoreApplication::applicationFilePath());
+    const QFileInfo exe(QString::fromStdString(Application.ExeName()));
+    EXPECT_EQ(exe.fileName(), real.fileName());
     const std::string expectedName = exe.baseName().toUpper().left(8).toStdString();
     EXPECT_EQ(ProgName(), expectedName);
     EXPECT_EQ(ProgName(), "MAIN_WIN");

@@ -173,6 +173,60 @@ TEST(SortedLines, BulkKeepsThePresentLineOverANewEqualOne) {
               (std::vector<std::string>{"ALPHA", "alpha", "Beta", "beta", "BETA"}));
 }
 
+// Longer texts that share long prefixes, from bytes on both sides of every letter range,
+// and bytes whose low seven bits are letters: the comparison's eight-byte path must agree
+// with folding one byte at a time.
+TEST(CompareText, AgreesWithFoldingByteByByteOnLongTexts) {
+    const std::string alphabet = "@AZ[`az{ \x00\x7F\x80\xC1\xDA\xE1\xFA\xFF"s;
+    auto fold = [](unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : int(c); };
+    auto reference = [&](const std::string& a, const std::string& b) {
+        for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+            if (fold(a[i]) != fold(b[i]))
+                return Sign(fold(a[i]) - fold(b[i]));
+        return Sign(int(a.size() > b.size()) - int(a.size() < b.size()));
+    };
+    std::mt19937 rng(11);
+    for (int round = 0; round < 20000; ++round) {
+        std::string a;
+        const std::size_t len = rng() % 40;
+        for (std::size_t k = 0; k < len; ++k)
+            a.push_back(alphabet[rng() % alphabet.size()]);
+        std::string b = a;
+        if (!b.empty() && rng() % 4 != 0)
+            b[rng() % b.size()] = alphabet[rng() % alphabet.size()];
+        if (rng() % 3 == 0)
+            b.resize(rng() % 40, 'a');
+        ASSERT_EQ(Sign(CompareText(a, b)), reference(a, b)) << round;
+        ASSERT_EQ(Sign(CompareText(b, a)), reference(b, a)) << round;
+    }
+}
+
+// Lines that come as a few sorted stretches, as a catalog does when it is read in order or
+// turned from group order back into file-name order, take the merging road.
+TEST(SortedLines, BulkOfSortedStretchesEqualsOneByOne) {
+    for (bool duplicates : {false, true}) {
+        for (unsigned seed = 1; seed <= 20; ++seed) {
+            SCOPED_TRACE("duplicates " + std::to_string(duplicates) + ", seed " +
+                         std::to_string(seed));
+            std::vector<std::string> lines;
+            for (unsigned run = 0; run < 1 + seed % 9; ++run) {
+                std::vector<std::string> part = MakeLines(seed * 100 + run, 200);
+                for (std::string& line : part)
+                    line = std::string(run % 3, 'g') + line + std::string(9, ' ') + line;
+                std::stable_sort(part.begin(), part.end(), TextLess{});
+                lines.insert(lines.end(), part.begin(), part.end());
+            }
+            TSortedLines single(duplicates), bulk(duplicates);
+            AddOneByOne(single, lines);
+            bulk.AddBulk(lines);
+            ASSERT_EQ(bulk.ToVector(), single.ToVector());
+            AddOneByOne(single, lines);
+            bulk.AddBulk(lines);
+            ASSERT_EQ(bulk.ToVector(), single.ToVector());
+        }
+    }
+}
+
 TEST(SortedLines, SourceThatThrowsLeavesTheListAsItWas) {
     for (bool duplicates : {false, true}) {
         SCOPED_TRACE(duplicates);

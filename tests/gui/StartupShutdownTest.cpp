@@ -1,0 +1,163 @@
+#include "AppFixture.h"
+
+#include "FileSystem.h"
+#include "QivaGLst.h"
+
+#include <QCoreApplication>
+
+namespace qiva::testing {
+namespace {
+
+// Each test may leave a settings file for the program to find when it starts.
+class StartupShutdownTest : public AppTest {
+protected:
+    void BeforeCreation() override {
+        if (!settings.empty())
+            WriteFile(IniPath(), settings);
+        if (expectBoxAtStart)
+            script.Box(mrOk);
+    }
+
+    std::string IniPath() const { return Path(ExeFile() + ".INI"); }
+    static std::string ExeFile() {
+        const std::string real = QCoreApplication::applicationFilePath().toStdString();
+        return real.substr(real.rfind('/') + 1);
+    }
+
+    std::string settings;
+    bool expectBoxAtStart = false;
+};
+
+TEST_F(StartupShutdownTest, WithoutASettingsFileTheWindowTakesTheDefaultBounds) {
+    EXPECT_EQ(Main().Settings, DefaultSettings);
+    EXPECT_EQ(Main().Top(), 0);
+    EXPECT_EQ(Main().Left(), 0);
+    EXPECT_EQ(Main().Height(), 640);
+    EXPECT_EQ(Main().Width(), 1000);
+    // The list keeps its design font, and the header takes a copy of it.
+    EXPECT_EQ(Main().ListBox.Font(), TFont("Courier", -15, clBlack));
+    EXPECT_EQ(Main().Header.Font(), Main().ListBox.Font());
+    EXPECT_EQ(DlgGrpLst->GrpList.Font(), DefaultFont());
+    EXPECT_EQ(Main().LastFind, 0);
+    EXPECT_FALSE(Main().CanFindAgain());
+}
+
+class StoredSettingsTest : public StartupShutdownTest {
+protected:
+    void BeforeCreation() override {
+        const std::string line =
+            std::string("Annual report.doc").append(24, ' ') + "DOCS     Board copy";
+        WriteFile(Path("cat.qve"), line + "\r\n");
+        WriteFile(Path("cat.qvg"), "DOCS\r\nTOOLS\r\n");
+        settings = "[Data]\r\nFileName=" + Path("cat.qve") +
+                   "\r\nCatType=1\r\n[Options]\r\nByGroup=1\r\nToolbar=0\r\n"
+                   "[Position]\r\nTop=5\r\nLeft=7\r\nHeight=500\r\nWidth=800\r\n"
+                   "[ListFont]\r\nName=Courier\r\nSize=12\r\nBold=1\r\n"
+                   "[GrpListFont]\r\nName=Fixedsys\r\nSize=10\r\n";
+        StartupShutdownTest::BeforeCreation();
+    }
+};
+
+TEST_F(StoredSettingsTest, StartsWithTheLastCatalogInItsKindOrderViewAndBounds) {
+    EXPECT_EQ(Main().Settings.FileName, Path("cat.qve"));
+    EXPECT_EQ(Main().Settings.CatType, ctLong);
+    EXPECT_TRUE(Main().Settings.ByGroup);
+    EXPECT_FALSE(Main().Toolbar.Visible());
+    ASSERT_EQ(Main().ListBox.Count(), 1);
+    EXPECT_EQ(LineFnm(Main().ListBox.Items(0)), "Annual report.doc");
+    EXPECT_EQ(Main().ListBox.Items(0).substr(0, 9), "DOCS     ");
+    EXPECT_EQ(Main().GroupList->Count(), 2);
+    EXPECT_FALSE(Main().Modified);
+    EXPECT_EQ(Main().Top(), 5);
+    EXPECT_EQ(Main().Left(), 7);
+    EXPECT_EQ(Main().Height(), 500);
+    EXPECT_EQ(Main().Width(), 800);
+    EXPECT_EQ(Main().ListBox.Font(), TFont("Courier", -16, clBlack, {true, false, false, false}));
+    EXPECT_EQ(Main().Header.Font(), Main().ListBox.Font());
+    EXPECT_EQ(Main().ListBox.ItemHeight(), 16);
+    EXPECT_EQ(DlgGrpLst->GrpList.Font().Name, "Fixedsys");
+}
+
+class MissingCatalogTest : public StartupShutdownTest {
+protected:
+    void BeforeCreation() override {
+        settings = "[Data]\r\nFileName=" + Path("gone.qve") + "\r\nCatType=1\r\n";
+        expectBoxAtStart = true;
+        StartupShutdownTest::BeforeCreation();
+    }
+};
+
+TEST_F(MissingCatalogTest, ACatalogThatNoLongerExistsIsReportedAndTheWindowOpensEmpty) {
+    ASSERT_EQ(script.Boxes.size(), 1u);
+    EXPECT_EQ(script.Boxes[0].Text, "Cannot open file " + Path("gone.qve"));
+    EXPECT_EQ(script.Boxes[0].Caption, "Scrivello");
+    EXPECT_EQ(Main().Settings.FileName, Path("gone.qve"));
+    EXPECT_EQ(Main().Settings.CatType, ctLong);
+    EXPECT_EQ(Main().ListBox.Count(), 0);
+    // The steps after the failed read did not run, the idle handler among them.
+    EXPECT_FALSE(Application.OnIdle);
+}
+
+TEST_F(StartupShutdownTest, ClosingWritesTheSettingsWithTheBoundsOfTheMoment) {
+    Main().Show();
+    Main().SetBounds(11, 12, 700, 450);
+    Main().MnuOptionsHintsClick(nullptr);
+    Main().MnuFileExit.Click();
+    EXPECT_FALSE(Main().Visible());
+    const std::string ini = ReadFile(IniPath());
+    for (const char* section : {"[Data]", "[Options]", "[Position]", "[ListFont]", "[GrpListFont]"})
+        EXPECT_NE(ini.find(section), std::string::npos) << section;
+    EXPECT_NE(ini.find("Hints=0\r\n"), std::string::npos);
+    EXPECT_NE(ini.find("Width=700\r\n"), std::string::npos);
+    EXPECT_NE(ini.find("Height=450\r\n"), std::string::npos);
+}
+
+TEST_F(StartupShutdownTest, WithoutSavePosClosingKeepsTheStoredPosition) {
+    Main().MnuOptionsSavePosClick(nullptr);
+    Main().Show();
+    Main().SetBounds(30, 40, 720, 480);
+    Main().MnuFileExit.Click();
+    const std::string ini = ReadFile(IniPath());
+    EXPECT_NE(ini.find("SavePos=0\r\n"), std::string::npos);
+    EXPECT_NE(ini.find("Height=640\r\nWidth=1000\r\n"), std::string::npos) << ini;
+}
+
+TEST_F(StartupShutdownTest, CancelAtTheSaveQuestionKeepsTheWindowOpenAndWritesNothing) {
+    Main().Show();
+    Main().ListBox.Add(MakeLine("README", "", "x"));
+    Main().Modified = true;
+    script.Box(mrCancel);
+    Main().MnuFileExit.Click();
+    EXPECT_TRUE(Main().Visible());
+    EXPECT_FALSE(FileExists(IniPath()));
+
+    script.Box(mrNo);
+    Main().MnuFileExit.Click();
+    EXPECT_FALSE(Main().Visible());
+    EXPECT_TRUE(FileExists(IniPath()));
+}
+
+TEST_F(StartupShutdownTest, SettingsThatCannotBeWrittenAreReportedAndTheWindowClosesAnyway) {
+    // A folder where the settings file should be cannot be replaced by a file.
+    std::filesystem::create_directory(IniPath());
+    Main().Show();
+    script.Box(mrOk);
+    Main().MnuFileExit.Click();
+    ASSERT_EQ(script.Boxes.size(), 1u);
+    EXPECT_EQ(script.Boxes[0].Text, "Unable to write to " + IniPath());
+    EXPECT_EQ(script.Boxes[0].Caption, "Error");
+    EXPECT_FALSE(Main().Visible());
+}
+
+TEST_F(StartupShutdownTest, TheGroupListFontChosenInTheDialogIsRememberedAtClosing) {
+    DlgGrpLst->GrpList.SetFont(TFont("Courier", -20, clBlack, {false, true, false, false}));
+    Main().Show();
+    Main().MnuFileExit.Click();
+    const std::string ini = ReadFile(IniPath());
+    EXPECT_NE(ini.find("[GrpListFont]\r\nName=Courier\r\nSize=15\r\nColor=0\r\nBold=0\r\nItalic=1"),
+              std::string::npos)
+        << ini;
+}
+
+} // namespace
+} // namespace qiva::testing
