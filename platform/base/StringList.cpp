@@ -3,6 +3,8 @@
 #include "TextCompare.h"
 #include "TextFile.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -71,6 +73,27 @@ template <class Less> void StableSortRuns(Refs::iterator first, Refs::iterator l
 
 } // namespace
 
+// Full-sized blocks come straight from the system and go back to it whole when freed. From
+// the heap they would stay behind between its small allocations once a list is cleared,
+// and the list refilled next (a change of order) would need fresh memory beside them.
+// A block is made only to be filled, so its pages are taken in one go.
+TSortedLines::Block TSortedLines::NewBlock(std::size_t size) {
+    if (size < LargestBlock)
+        return Block(new char[size], BlockFree{size});
+    void* block = ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (block == MAP_FAILED)
+        throw std::bad_alloc();
+    return Block(static_cast<char*>(block), BlockFree{size});
+}
+
+void TSortedLines::BlockFree::operator()(char* block) const {
+    if (size < LargestBlock)
+        delete[] block;
+    else
+        ::munmap(block, size);
+}
+
 std::uint64_t TSortedLines::Store(std::string_view line) {
     if (line.size() > LenMask)
         line = line.substr(0, LenMask);
@@ -79,8 +102,9 @@ std::uint64_t TSortedLines::Store(std::string_view line) {
         // the tail of each block.
         const std::size_t next =
             blocks_.empty() ? FirstBlock : std::min(blockSize_ * 2, LargestBlock);
-        blockSize_ = std::max(next, line.size());
-        blocks_.push_back(std::make_unique_for_overwrite<char[]>(blockSize_));
+        const std::size_t size = std::max(next, line.size());
+        blocks_.push_back(NewBlock(size));
+        blockSize_ = size;
         blockUsed_ = 0;
     }
     const std::uint64_t pos = blockUsed_;
@@ -173,7 +197,7 @@ void TSortedLines::MaybeCompact() {
     // Deleted lines leave their bytes behind; rebuild once they outweigh the live ones.
     if (garbage_ < 4096 || garbage_ * 2 < bytes_)
         return;
-    std::vector<std::unique_ptr<char[]>> old;
+    std::vector<Block> old;
     old.swap(blocks_);
     const Mark was = {old.size(), blockSize_, blockUsed_, bytes_};
     Rewind({0, 0, 0, 0});

@@ -58,8 +58,15 @@ private:
     Mark Position() const { return {blocks_.size(), blockSize_, blockUsed_, bytes_}; }
     void Rewind(const Mark& mark);
 
+    struct BlockFree {
+        std::size_t size = 0;
+        void operator()(char* block) const;
+    };
+    using Block = std::unique_ptr<char[], BlockFree>;
+    static Block NewBlock(std::size_t size);
+
     bool acceptDuplicates_;
-    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::vector<Block> blocks_;
     std::size_t blockSize_ = 0; // capacity of the last block
     std::size_t blockUsed_ = 0; // bytes taken in the last block
     std::size_t bytes_ = 0;     // bytes stored, deleted ones included

@@ -47,13 +47,6 @@ const std::string LongFnmHeader = "Filename" + std::string(33, ' ') + "Group    
 
 class CatalogFilesTest : public AppTest {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        // Closing the window writes the settings; beside the test program they would reach
-        // the next test of this program, which reads them at start-up.
-        SetIniFileName(Path("settings.INI"));
-    }
-
     void Open(const std::string& path) {
         script.File(path);
         Main().MnuFileOpen.Click();

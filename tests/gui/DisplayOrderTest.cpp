@@ -44,13 +44,6 @@ const std::string DosGrpHeader = "Group    Filename Description";
 
 class DisplayOrderTest : public AppTest {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        // Closing the window writes the settings; beside the test program they would reach
-        // the next test of this program, which reads them at start-up.
-        SetIniFileName(Path("settings.INI"));
-    }
-
     void Open(const std::string& name, const Lines& lines) {
         WriteFile(Path(name), Crlf(lines));
         script.File(Path(name));
@@ -237,6 +230,15 @@ TEST_F(DisplayOrderTest, ThereAndBackGivesTheSameLinesAndSelection) {
         EXPECT_EQ(ListLines(), c.fnmOrder);
         EXPECT_EQ(Main().ListBox.ItemIndex(), c.selected);
     }
+}
+
+TEST_F(DisplayOrderTest, ASwitchKeepsTheFirst200DescriptionCharacters) {
+    const std::string dsc = std::string(200, 'd') + std::string(30, 'x');
+    Open("cat.qvc", {Dos("README", "DOCS", dsc)});
+    Main().MnuOptionsGrpOrder.Click();
+    EXPECT_EQ(ListLines(), Lines{DosByGrp("DOCS", "README", dsc.substr(0, 200))});
+    Main().MnuOptionsGrpOrder.Click();
+    EXPECT_EQ(ListLines(), Lines{Dos("README", "DOCS", dsc.substr(0, 200))});
 }
 
 TEST_F(DisplayOrderTest, ASwitchLeavesModifiedAsItWas) {
