@@ -1,6 +1,7 @@
 #include "QivaMain.h"
 
 #include "Application.h"
+#include "FileNameOrder.h"
 #include "FileSystem.h"
 #include "Glyphs.h"
 #include "QivaAbou.h"
@@ -631,9 +632,14 @@ bool TMainWnd::WriteCatalog() {
         const TSortedLines& lines = ListBox.Lines();
         WriteTextLines(Settings.FileName, lines.Count(), [&lines](int i) { return lines[i]; });
     } else {
-        EmptyAfter empty{*FnmList};
-        ListToFnmList();
-        FnmList->SaveToFile(Settings.FileName);
+        // The lines ListToFnmList would collect, streamed to the file without collecting them.
+        ReplaceFileAtomically(
+            Settings.FileName, [this](const std::function<void(std::string_view)>& write) {
+                ForEachInFileNameOrder(ListBox.Lines(), [&write](std::string_view line) {
+                    write(line);
+                    write("\r\n");
+                });
+            });
     }
     Modified = false;
     return true;
