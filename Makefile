@@ -24,7 +24,7 @@ test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 bench: build
-	bench/compare.sh
+	BUILD_DIR=$(BUILD_DIR) bench/compare.sh
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
