@@ -623,7 +623,7 @@ void TMainWnd::ConvertCatalog(std::uint8_t kind) {
 bool TMainWnd::WriteCatalog() {
     if (Settings.FileName.empty()) {
         MessageDlg(ProgName() + ": Unable to save file\r" + Settings.FileName, TMsgDlgType::mtError,
-                   mbOK);
+                   mbOK, 0, TBoxText::btPath);
         return false;
     }
     THourGlass hourGlass;

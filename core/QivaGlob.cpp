@@ -296,7 +296,7 @@ void WriteSettings(TSettings& settings, const TWindowBounds& window, const TFont
         WriteFont(ini, "GrpListFont", grpListFont);
         ini.UpdateFile();
     } catch (const std::exception& e) {
-        MessageDlg(e.what(), TMsgDlgType::mtError, mbOK, 0);
+        MessageDlg(e.what(), TMsgDlgType::mtError, mbOK, 0, TBoxText::btPath);
     }
 }
 

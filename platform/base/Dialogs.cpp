@@ -9,10 +9,12 @@ TCursor Cursor = TCursor::crDefault;
 
 } // namespace
 
-void SetUserInterface(TUserInterface* ui) { Ui = ui; }
+void SetUserInterface(TUserInterface* ui) {
+    Ui = ui;
+}
 
-int MessageDlg(const std::string& text, TMsgDlgType type, int buttons, int helpCtx) {
-    return Ui ? Ui->MessageDlg(text, type, buttons, helpCtx) : mrCancel;
+int MessageDlg(const std::string& text, TMsgDlgType type, int buttons, int helpCtx, TBoxText kind) {
+    return Ui ? Ui->MessageDlg(text, type, buttons, helpCtx, kind) : mrCancel;
 }
 
 void SetScreenCursor(TCursor cursor) {
@@ -21,6 +23,8 @@ void SetScreenCursor(TCursor cursor) {
         Ui->SetCursor(cursor);
 }
 
-TCursor ScreenCursor() { return Cursor; }
+TCursor ScreenCursor() {
+    return Cursor;
+}
 
 } // namespace qiva

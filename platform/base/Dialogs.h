@@ -31,17 +31,23 @@ enum TMsgDlgButtons : int {
 
 enum class TCursor { crDefault, crHourGlass };
 
+// What a box's text is made of: single-byte texts of the catalogs, or a message around
+// paths, which are the file system's own bytes.
+enum class TBoxText { btAnsi, btPath };
+
 class TUserInterface {
 public:
     virtual ~TUserInterface() = default;
-    // text is single-byte (Windows-1252); a carriage return breaks the line.
-    virtual int MessageDlg(const std::string& text, TMsgDlgType type, int buttons, int helpCtx) = 0;
+    // A carriage return in the text breaks the line.
+    virtual int MessageDlg(const std::string& text, TMsgDlgType type, int buttons, int helpCtx,
+                           TBoxText kind) = 0;
     virtual void SetCursor(TCursor cursor) = 0;
 };
 
 void SetUserInterface(TUserInterface* ui);
 
-int MessageDlg(const std::string& text, TMsgDlgType type, int buttons, int helpCtx = 0);
+int MessageDlg(const std::string& text, TMsgDlgType type, int buttons, int helpCtx = 0,
+               TBoxText kind = TBoxText::btAnsi);
 void SetScreenCursor(TCursor cursor);
 TCursor ScreenCursor();
 

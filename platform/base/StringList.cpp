@@ -97,7 +97,9 @@ void TSortedLines::BlockFree::operator()(char* block) const {
 std::uint64_t TSortedLines::Store(std::string_view line) {
     if (line.size() > LenMask)
         line = line.substr(0, LenMask);
-    if (blocks_.empty() || blockSize_ - blockUsed_ < line.size()) {
+    // A full block takes nothing more, not even an empty line: its place would not fit
+    // the reference.
+    if (blocks_.empty() || blockSize_ - blockUsed_ < line.size() || blockUsed_ > PosMask) {
         // Blocks grow to a limit, so a small list stays small and a large one wastes at most
         // the tail of each block.
         const std::size_t next =

@@ -52,8 +52,9 @@ QMessageBox::Icon IconOf(TMsgDlgType type) {
 int ShowBox(const TMessageBox& box) {
     if (TScriptedUser* user = ScriptedUser())
         return user->MessageBox(box);
-    QMessageBox dialog(IconOf(box.Type), FromAnsi(box.Caption), FromMessage(box.Text),
-                       QMessageBox::NoButton, QApplication::activeWindow());
+    QMessageBox dialog(IconOf(box.Type), FromAnsi(box.Caption),
+                       FromMessage(box.Text, box.Kind == TBoxText::btPath), QMessageBox::NoButton,
+                       QApplication::activeWindow());
     dialog.setTextFormat(Qt::PlainText);
     struct Answer {
         int button;
@@ -87,8 +88,9 @@ int ShowBox(const TMessageBox& box) {
 
 class WindowUserInterface : public TUserInterface {
 public:
-    int MessageDlg(const std::string& text, TMsgDlgType type, int buttons, int helpCtx) override {
-        return ShowBox({CaptionOf(type), text, type, buttons, helpCtx});
+    int MessageDlg(const std::string& text, TMsgDlgType type, int buttons, int helpCtx,
+                   TBoxText kind) override {
+        return ShowBox({CaptionOf(type), text, type, buttons, helpCtx, kind});
     }
 
     void SetCursor(TCursor cursor) override {
@@ -181,7 +183,8 @@ bool TApplication::Dispatch(const std::function<void()>& handler) {
 
 void TApplication::ShowException(const std::string& message) {
     try {
-        ShowBox({Title, message, TMsgDlgType::mtError, mbOK, 0});
+        // Errors name their files: the message is read as a path is.
+        ShowBox({Title, message, TMsgDlgType::mtError, mbOK, 0, TBoxText::btPath});
     } catch (...) {
         // The error box itself failing must not take the program down.
     }

@@ -76,15 +76,15 @@ bool TFileDialog::Execute() {
         const QFileInfo info(chosen);
         if ((Options & ofPathMustExist) && !info.absoluteDir().exists()) {
             MessageDlg(ToPath(chosen) + "\rPath does not exist.\rCheck the path and try again.",
-                       TMsgDlgType::mtWarning, mbOK);
+                       TMsgDlgType::mtWarning, mbOK, 0, TBoxText::btPath);
             continue;
         }
         if (open && !info.exists()) {
             if (!(Options & ofCreatePrompt))
                 continue;
-            const int answer = MessageDlg(ToPath(info.fileName()) +
-                                              "\rThis file does not exist.\rCreate the file?",
-                                          TMsgDlgType::mtConfirmation, mbYes | mbNo);
+            const int answer = MessageDlg(
+                ToPath(info.fileName()) + "\rThis file does not exist.\rCreate the file?",
+                TMsgDlgType::mtConfirmation, mbYes | mbNo, 0, TBoxText::btPath);
             if (answer != mrYes)
                 continue;
         }

@@ -1,5 +1,8 @@
 #include "HelpEngine.h"
 
+#include "Application.h"
+#include "TextCompare.h"
+
 #include "HelpFile.h"
 
 #include <QApplication>
@@ -127,14 +130,6 @@ std::string BlocksHtml(const THelpFile& file, const std::vector<THelpBlock>& blo
     return html;
 }
 
-// ASCII letters folded, as everywhere else in the program.
-bool LessNoCase(const std::string& a, const std::string& b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        return (unsigned char)fold(x) < (unsigned char)fold(y);
-    });
-}
-
 std::string IndexHtml(const THelpFile& file) {
     std::vector<THelpIndexEntry> entries = file.Index.Entries;
     if (!file.HasIndex)
@@ -154,7 +149,8 @@ std::string IndexHtml(const THelpFile& file) {
     }
     html += "</table>\n";
 
-    std::map<std::string, std::vector<int>, decltype(&LessNoCase)> byKeyword(&LessNoCase);
+    // Keywords in the program's one case-insensitive order.
+    std::map<std::string, std::vector<int>, TextLess> byKeyword;
     for (const THelpIndexEntry& entry : entries)
         for (const std::string& word : entry.Keywords) {
             std::vector<int>& contexts = byKeyword[word];
@@ -304,13 +300,8 @@ struct THelpEngine::TImpl {
         return true;
     }
 
-    template <class F> static void Guarded(F&& f) {
-        try {
-            f();
-        } catch (...) {
-            // Help is a courtesy: whatever goes wrong here must not take the program down.
-        }
-    }
+    // Whatever goes wrong in the help is reported in the error box, and the program goes on.
+    template <class F> static void Guarded(F&& f) { Application.Dispatch(std::forward<F>(f)); }
 
     void Navigate(TPage page) {
         if (!EnsureWindow())

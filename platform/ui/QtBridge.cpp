@@ -49,8 +49,8 @@ std::string ToPath(const QString& path) {
     return std::string(bytes.constData(), std::size_t(bytes.size()));
 }
 
-QString FromMessage(const std::string& bytes) {
-    QString text = FromAnsi(bytes);
+QString FromMessage(const std::string& bytes, bool paths) {
+    QString text = paths ? FromPath(bytes) : FromAnsi(bytes);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QChar('\r'), QChar('\n'));
     return text;

@@ -17,8 +17,8 @@ bool ToAnsi(const QString& text, std::string& out);
 std::string ToAnsiLossy(const QString& text);
 QString FromPath(const std::string& path);
 std::string ToPath(const QString& path);
-// A caption with a carriage return as line break.
-QString FromMessage(const std::string& bytes);
+// A message with a carriage return as line break; one made around paths is read as paths are.
+QString FromMessage(const std::string& bytes, bool paths = false);
 
 QFont ToQFont(const TFont& font);
 TFont FromQFont(const QFont& font, std::int32_t color);

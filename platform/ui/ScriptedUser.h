@@ -19,6 +19,7 @@ struct TMessageBox {
     TMsgDlgType Type;
     int Buttons;
     int HelpCtx;
+    TBoxText Kind = TBoxText::btAnsi;
 };
 
 class TScriptedUser {

@@ -14,7 +14,9 @@ namespace {
 
 class RecordingUi : public TUserInterface {
 public:
-    int MessageDlg(const std::string& text, TMsgDlgType type, int buttons, int) override {
+    int MessageDlg(const std::string& text, TMsgDlgType type, int buttons, int,
+                   TBoxText kind) override {
+        kinds.push_back(kind);
         texts.push_back(text);
         types.push_back(type);
         this->buttons.push_back(buttons);
@@ -24,6 +26,7 @@ public:
     std::vector<std::string> texts;
     std::vector<TMsgDlgType> types;
     std::vector<int> buttons;
+    std::vector<TBoxText> kinds;
 };
 
 class SettingsTest : public ::testing::Test {
@@ -156,6 +159,7 @@ TEST_F(SettingsTest, AFileThatCannotBeWrittenShowsTheErrorAndReturns) {
     EXPECT_EQ(ui.texts[0], "Unable to write to " + dir_ + "/afile/qiva.INI");
     EXPECT_EQ(ui.types[0], TMsgDlgType::mtError);
     EXPECT_EQ(ui.buttons[0], int(mbOK));
+    EXPECT_EQ(ui.kinds[0], TBoxText::btPath);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 // The window framework on real widgets: the scripted user, message boxes, the one dispatch
 // point, menu items, form creation, modal results and the code page at the edit.
 #include "Application.h"
+#include "FileErrors.h"
 #include "Forms.h"
 #include "Menus.h"
+#include "QtBridge.h"
 #include "ScriptedUser.h"
 
 #include <QAction>
@@ -201,6 +203,20 @@ TEST_F(FrameworkTest, ErrorLeavingAHandlerIsShownAndTheProgramGoesOn) {
         form.MnuFileRun.Click();
         EXPECT_EQ(form.runs, before + 1);
     }
+}
+
+TEST_F(FrameworkTest, AFileErrorShowsItsPathInTheFileSystemsOwnBytes) {
+    // A path is UTF-8 here; read as the catalogs' code page it would show as "josÃ©".
+    const std::string path = "/home/jos\xc3\xa9/cat.qvc";
+    TScript script;
+    script.Box(mrOk);
+    Application.Dispatch([&] { throw EFOpenError(path); });
+    ASSERT_EQ(script.Boxes.size(), 1u);
+    EXPECT_EQ(script.Boxes[0].Kind, TBoxText::btPath);
+    EXPECT_EQ(FromMessage(script.Boxes[0].Text, true),
+              QString::fromUtf8("Cannot open file /home/jos\u00e9/cat.qvc"));
+    // A catalog line in a box stays in the code page: 0xE9 is é there.
+    EXPECT_EQ(FromMessage("caf\xe9\rline"), QString::fromUtf8("caf\u00e9\nline"));
 }
 
 TEST_F(FrameworkTest, DispatchReportsFailureAndReturnsFalse) {
