@@ -117,7 +117,7 @@ TMainWnd::TMainWnd() : TForm(TFormStyle::fsMainWindow) {
         b.button.SetBounds(b.left, 2, 20, 20);
         b.button.SetGlyph(GlyphXpm(b.glyph));
         b.button.SetHint(b.hint);
-        b.button.SetGroupIndex(b.group, true);
+        b.button.SetGroupIndex(b.group);
     }
 
     StatusBar.SetAlign(TAlign::alBottom);
@@ -266,15 +266,11 @@ void TMainWnd::FormClose() {
 }
 
 void TMainWnd::FormDestroy() {
-    try {
-        GroupList.reset();
-        FnmList.reset();
-        GrpListFontSource = nullptr;
-        GrpListFont.reset();
-    } catch (...) {
-        Application.HelpCommand(HELP_QUIT, 0);
-        throw;
-    }
+    // Freeing cannot fail here, so the help engine is always told it is no longer needed.
+    GroupList.reset();
+    FnmList.reset();
+    GrpListFontSource = nullptr;
+    GrpListFont.reset();
     Application.HelpCommand(HELP_QUIT, 0);
 }
 
@@ -540,7 +536,6 @@ bool TMainWnd::LoadCatalog() {
                 ReadTextLines(path, add);
             });
         } else {
-            FnmList->Clear();
             EmptyAfter empty{*FnmList};
             FnmList->LoadFromFile(path);
             FnmListToList();
@@ -563,7 +558,6 @@ bool TMainWnd::LoadGroups(const std::string& catalogPath) {
     std::error_code unknown;
     if (!std::filesystem::exists(path, unknown) && !unknown)
         return false;
-    GroupList->Clear();
     GroupList->LoadFromFile(path);
     return true;
 }
@@ -693,7 +687,6 @@ void TMainWnd::SetDisplayOrder(bool byGroup) {
     Settings.ByGroup = byGroup;
     ApplySettings();
     FnmListToList();
-    FnmList->Clear();
     ListBox.SetItemIndex(remembered.empty() ? -1 : ListBox.IndexOf(remembered));
 }
 

@@ -166,7 +166,8 @@ public:
     bool SaveGroups(const std::string& catalogPath);
     void FnmListToList();
     void ListToFnmList();
-    // The group file beside a catalog: its extension replaced by ".qvg".
+    // The group file beside a catalog: its extension replaced by ".qvg"; when no file has
+    // that exact name, the one whose name differs from it only in letter case.
     std::string GroupFileName(const std::string& catalogPath) const;
 
     // Display order

@@ -12,13 +12,6 @@ namespace qiva {
 
 namespace {
 
-std::string_view Column(std::string_view line, int pos, int len) {
-    const std::size_t p = std::size_t(pos < 1 ? 1 : pos);
-    if (p > line.size() || len <= 0)
-        return {};
-    return line.substr(p - 1, std::min<std::size_t>(std::size_t(len), line.size() - (p - 1)));
-}
-
 // Lines that do not reach their second separator convert with shifted columns; for those the
 // plain way is the safe one.
 bool AllComplete(const TSortedLines& lines) {

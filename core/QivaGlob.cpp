@@ -137,10 +137,6 @@ std::string LineDsc(const std::string& line) {
     return StrTrimTrail(StrSub(line, Layout.DscPos, Layout.DscLen));
 }
 
-namespace {
-
-// The conversions run once per line over a whole catalog (a change of order, a save in group
-// order, a change of kind), so they take StrSub's columns as views and allocate once.
 std::string_view Column(std::string_view s, int pos, int len) {
     const std::size_t n = std::min(s.size(), MaxTextLen);
     const std::size_t p = std::size_t(pos < 1 ? 1 : pos);
@@ -148,6 +144,8 @@ std::string_view Column(std::string_view s, int pos, int len) {
         return {};
     return s.substr(p - 1, std::min<std::size_t>(std::size_t(len), n - (p - 1)));
 }
+
+namespace {
 
 std::string Join3(std::string_view a, std::string_view b, std::string_view c) {
     std::string out;
@@ -174,7 +172,7 @@ std::string GrpToFnmOrder(std::string_view line) {
 
 std::string ConvertLine(std::string_view line, std::uint8_t kind) {
     if (kind == ctDos) {
-        // StrUp (StrHead (line, 8)) + StrSub (line, 41, 255)
+        // The long name's first 8 characters; its separator at 41 becomes the one at 9.
         const std::string_view head = Column(line, 1, 8);
         const std::string_view tail = Column(line, 41, 255);
         std::string out;
@@ -185,7 +183,7 @@ std::string ConvertLine(std::string_view line, std::uint8_t kind) {
         return out;
     }
     if (kind == ctLong) {
-        // StrInsertAt (line, StrOfChar (' ', 32), 9)
+        // The name column widens from 8 to 40; a line over 223 characters loses its end.
         const std::string_view text = line.substr(0, std::min(line.size(), MaxTextLen));
         const std::size_t at = std::min<std::size_t>(8, text.size());
         std::string out;
@@ -250,6 +248,10 @@ bool ReadSettings(TSettings& settings, TFont& listFont, TFont& grpListFont) {
     // The whole path: a path cut to a length names another file.
     settings.FileName = ini.ReadString("Data", "FileName", settings.FileName);
     settings.CatType = std::uint8_t(ini.ReadInteger("Data", "CatType", 0));
+    // Any other kind would leave the line layout unset, and every line read or made with
+    // it broken.
+    if (settings.CatType != ctDos && settings.CatType != ctLong)
+        settings.CatType = ctDos;
     for (auto [key, field] : {std::pair{"ByGroup", &settings.ByGroup},
                               {"Toolbar", &settings.Toolbar},
                               {"Header", &settings.Header},

@@ -90,6 +90,9 @@ std::string MakeLine(const std::string& fnm, const std::string& grp, const std::
 std::string LineFnm(const std::string& line);
 std::string LineGrp(const std::string& line);
 std::string LineDsc(const std::string& line);
+// StrSub as a view into the line: the conversions run once per line over a whole catalog (a
+// change of order, a save in group order, a change of kind), and allocate once.
+std::string_view Column(std::string_view line, int pos, int len);
 std::string FnmToGrpOrder(std::string_view line);
 std::string GrpToFnmOrder(std::string_view line);
 std::string ConvertLine(std::string_view line, std::uint8_t kind);
@@ -109,8 +112,10 @@ struct TWindowBounds {
     std::int16_t Width = 0;
 };
 
-// Reads the settings file IniFileName() into the record and the two fonts; whatever the
-// file lacks or cannot convert keeps its current value. True when all keys were read.
+// Reads the settings file IniFileName() into the record and the two fonts. A missing key or
+// a value that does not convert keeps the current value, except CatType, which then means a
+// DOS name catalog, as does a kind the program does not know. True when all keys were read,
+// which reading a profile file always does.
 bool ReadSettings(TSettings& settings, TFont& listFont, TFont& grpListFont);
 // Writes the record and both fonts; with SavePos the record first takes the window's
 // bounds. A failure is shown in an error box, and the caller goes on.

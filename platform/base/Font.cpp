@@ -18,10 +18,16 @@ int MulDiv(int a, int b, int c) {
 
 } // namespace
 
-int TFont::Size() const { return -MulDiv(Height, 72, PixelsPerInch); }
+int TFont::Size() const {
+    return -MulDiv(Height, 72, PixelsPerInch);
+}
 
-void TFont::SetSize(int points) { Height = -MulDiv(points, PixelsPerInch, 72); }
+void TFont::SetSize(int points) {
+    Height = -MulDiv(points, PixelsPerInch, 72);
+}
 
-TFont DefaultFont() { return TFont("MS Sans Serif", -11, clWindowText); }
+TFont DefaultFont() {
+    return TFont("MS Sans Serif", -11, clWindowText);
+}
 
 } // namespace qiva

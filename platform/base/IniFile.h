@@ -20,8 +20,6 @@ class TIniFile {
 public:
     explicit TIniFile(std::string path);
 
-    const std::string& FileName() const { return path_; }
-
     std::string ReadString(const std::string& section, const std::string& key,
                            const std::string& def) const;
     // Signed 32-bit decimal, or hexadecimal after "$" or "0x"; anything else is the default.

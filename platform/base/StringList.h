@@ -79,6 +79,7 @@ class TStringList : public TSortedLines {
 public:
     TStringList() : TSortedLines(false) {}
 
+    // Replaces the content with the file's lines.
     void LoadFromFile(const std::string& path);
     void SaveToFile(const std::string& path) const;
 };

@@ -26,7 +26,8 @@ void WriteTextLines(const std::string& path, int count,
 
 // Writes bytes to a temporary file beside path, flushes it and renames it over path,
 // keeping the old file's permissions.
-void ReplaceFileAtomically(const std::string& path,
-                           const std::function<void(const std::function<void(std::string_view)>&)>& write);
+void ReplaceFileAtomically(
+    const std::string& path,
+    const std::function<void(const std::function<void(std::string_view)>&)>& write);
 
 } // namespace qiva

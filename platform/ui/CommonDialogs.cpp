@@ -16,10 +16,6 @@ namespace qiva {
 
 namespace {
 
-struct QtFilter {
-    QStringList filters;
-};
-
 // "Description|pattern|..." into Qt's "Description (pattern)" entries; "*.*" means every
 // file here, with or without a dot.
 QStringList ToQtFilters(const std::string& filter) {

@@ -58,8 +58,6 @@ class TFontDialog : public TComponent {
 public:
     TFont Font;
     int Options = 0;
-    int MinFontSize = 0;
-    int MaxFontSize = 0;
     // The Apply button: Font holds the font shown when it runs.
     TNotifyEvent OnApply;
 

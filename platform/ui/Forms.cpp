@@ -409,10 +409,6 @@ void TLabel::SetFocusControl(TControl* control) {
     static_cast<QLabel*>(widget_)->setBuddy(control ? control->Widget() : nullptr);
 }
 
-void TLabel::SetTransparent(bool transparent) {
-    widget_->setAutoFillBackground(!transparent);
-}
-
 TBevel::TBevel(TWinParent* parent) : TControl(parent, new QFrame(parent->ClientWidget())) {
     auto* frame = static_cast<QFrame*>(widget_);
     frame->setFrameShape(QFrame::Box);
@@ -449,7 +445,7 @@ void TSpeedButton::SetGlyph(const char* const* xpm) {
     static_cast<QToolButton*>(widget_)->setIcon(icon);
 }
 
-void TSpeedButton::SetGroupIndex(int group, bool /*allowAllUp*/) {
+void TSpeedButton::SetGroupIndex(int group) {
     // Each toggle of the design is alone in its group and may be all up: a checkable
     // button is exactly that.
     static_cast<QToolButton*>(widget_)->setCheckable(group != 0);
@@ -522,10 +518,6 @@ void TButton::SetCaption(const std::string& caption) {
 
 void TButton::SetDefault(bool isDefault) {
     static_cast<QPushButton*>(widget_)->setDefault(isDefault);
-}
-
-void TButton::SetCancel(bool) {
-    // Esc ends a dialog with Cancel on its own.
 }
 
 void TButton::SetModalResult(int result) {
@@ -859,12 +851,6 @@ void TListBox::AddBulk(
     impl_->model->Reset([&] { impl_->model->lines.AddBulk(source); });
 }
 
-void TListBox::ForEach(const std::function<void(std::string_view)>& visit) const {
-    const TSortedLines& lines = impl_->model->lines;
-    for (int i = 0; i < lines.Count(); ++i)
-        visit(lines[i]);
-}
-
 int TListBox::IndexOf(const std::string& line) const {
     return impl_->model->lines.IndexOf(line);
 }
@@ -1018,14 +1004,11 @@ TForm::TForm(TFormStyle style) : style_(style) {
 }
 
 TForm::~TForm() {
-    if (!destroyed_) {
-        destroyed_ = true;
-        if (style_ == TFormStyle::fsDialog)
-            static_cast<DialogWidget*>(window_)->Detach();
-        else
-            static_cast<MainWindowWidget*>(window_)->Detach();
-        delete window_;
-    }
+    if (style_ == TFormStyle::fsDialog)
+        static_cast<DialogWidget*>(window_)->Detach();
+    else
+        static_cast<MainWindowWidget*>(window_)->Detach();
+    delete window_;
 }
 
 void TForm::DoCreate() {
@@ -1033,8 +1016,9 @@ void TForm::DoCreate() {
 }
 
 void TForm::DoDestroy() {
-    if (destroyed_)
+    if (destroyHandled_)
         return;
+    destroyHandled_ = true;
     Application.Dispatch([this] { FormDestroy(); });
 }
 
@@ -1113,7 +1097,7 @@ void TForm::SetMenu(TMainMenu* menu) {
     menu_ = menu;
     auto* bar = new QMenuBar(window_);
     static_cast<QVBoxLayout*>(window_->layout())->setMenuBar(bar);
-    menu->AttachTo(*this, bar);
+    menu->AttachTo(bar);
 }
 
 void TForm::SetShowHint(bool show) {

@@ -143,7 +143,6 @@ public:
     void SetAlignment(TAlignment alignment);
     void SetWordWrap(bool wrap);
     void SetFocusControl(TControl* control);
-    void SetTransparent(bool transparent);
     TNotifyEvent OnClick;
 
 private:
@@ -168,7 +167,7 @@ public:
     // XPM data of the normal image; the disabled one is made from it.
     void SetGlyph(const char* const* xpm);
     // A toggle stays down after a click and comes up on the next; 0 is a plain button.
-    void SetGroupIndex(int group, bool allowAllUp = true);
+    void SetGroupIndex(int group);
     void SetDown(bool down);
     bool Down() const;
     void Click();
@@ -182,7 +181,6 @@ public:
     TButton(TWinParent* parent, TButtonKind kind, const std::string& caption = {});
     void SetCaption(const std::string& caption);
     void SetDefault(bool isDefault);
-    void SetCancel(bool isCancel);
     void SetModalResult(int result);
     void Click();
     TNotifyEvent OnClick;
@@ -258,8 +256,6 @@ public:
     void Clear();
     // Lines given in any order; the same result as adding them one by one.
     void AddBulk(const std::function<void(const std::function<void(std::string_view)>&)>& source);
-    // Every line in list order.
-    void ForEach(const std::function<void(std::string_view)>& visit) const;
     // A case-insensitive search for the first of equal lines, -1 when there is none.
     int IndexOf(const std::string& line) const;
     // The lines themselves, for reading in bulk.
@@ -390,7 +386,7 @@ private:
     bool showHint_ = true;
     int modalResult_ = mrNone;
     bool modal_ = false;
-    bool destroyed_ = false;
+    bool destroyHandled_ = false;
     TControl* activeControl_ = nullptr;
 };
 

@@ -152,8 +152,7 @@ void TMainMenu::Add(TMenuItem& item) {
     item.EnsureMenu();
 }
 
-void TMainMenu::AttachTo(TForm& form, QWidget* menuBar) {
-    form_ = &form;
+void TMainMenu::AttachTo(QWidget* menuBar) {
     auto* bar = static_cast<QMenuBar*>(menuBar);
     for (TMenuItem* item : items_)
         bar->addMenu(item->menu_);

@@ -70,11 +70,10 @@ public:
     void Add(TMenuItem& item);
     const std::vector<TMenuItem*>& Items() const { return items_; }
     // Item shortcuts work in this window; F1 on a highlighted item asks for its help.
-    void AttachTo(TForm& form, QWidget* menuBar);
+    void AttachTo(QWidget* menuBar);
 
 private:
     std::vector<TMenuItem*> items_;
-    TForm* form_ = nullptr;
 };
 
 class TPopupMenu : public TComponent {

@@ -83,11 +83,15 @@ TEST_F(SettingsTest, ValuesConvertAsStoredAndBadOnesKeepTheCurrentValue) {
     EXPECT_EQ(settings.Width, 1000);
 }
 
-TEST_F(SettingsTest, AMissingCatTypeMeansADosNameCatalog) {
-    settings.CatType = ctLong;
-    Write("[Data]\nFileName=x\n");
-    ReadSettings(settings, listFont, grpFont);
-    EXPECT_EQ(settings.CatType, ctDos);
+TEST_F(SettingsTest, AMissingOrUnknownCatTypeMeansADosNameCatalog) {
+    for (const char* data : {"[Data]\nFileName=x\n", "[Data]\nCatType=2\n", "[Data]\nCatType=-1\n",
+                             "[Data]\nCatType=258\n"}) {
+        SCOPED_TRACE(data);
+        settings.CatType = ctLong;
+        Write(data);
+        ReadSettings(settings, listFont, grpFont);
+        EXPECT_EQ(settings.CatType, ctDos);
+    }
 }
 
 TEST_F(SettingsTest, AFontSectionChangesOnlyWhatItHolds) {
