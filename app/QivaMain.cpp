@@ -1,6 +1,7 @@
 #include "QivaMain.h"
 
 #include "Application.h"
+#include "FileErrors.h"
 #include "FileNameOrder.h"
 #include "FileSystem.h"
 #include "Glyphs.h"
@@ -246,8 +247,19 @@ void TMainWnd::FormCreate() {
     FnmIgnoreCase = true;
     TxtIgnoreCase = true;
 
-    LoadCatalog();
-    Application.OnIdle = [this](bool& done) { AppIdle(done); };
+    const auto installIdle = [this] { Application.OnIdle = [this](bool& done) { AppIdle(done); }; };
+    try {
+        LoadCatalog();
+    } catch (...) {
+        // A catalog that was not read keeps no name a save could write over, and the view and
+        // the group list dialog's buttons are served all the same.
+        if (!listReplaced_)
+            Settings.FileName.clear();
+        ApplySettings();
+        installIdle();
+        throw;
+    }
+    installIdle();
 }
 
 void TMainWnd::FormShow() {
@@ -477,9 +489,22 @@ void TMainWnd::MnuFileOpenClick(TComponent*) {
     DlgFileOpen.FileName = Settings.FileName;
     if (!DlgFileOpen.Execute())
         return;
+    const std::string previousName = Settings.FileName;
+    const std::uint8_t previousKind = Settings.CatType;
     Settings.FileName = DlgFileOpen.FileName;
     SetCatType(CatTypeOfPath(Settings.FileName));
-    LoadCatalog();
+    try {
+        LoadCatalog();
+    } catch (...) {
+        // Not read, the catalog shown is still the old one, and so are its name and kind:
+        // under the new name the next save would write it over the file that failed.
+        if (!listReplaced_) {
+            Settings.FileName = previousName;
+            SetCatType(previousKind);
+        }
+        ApplySettings();
+        throw;
+    }
     UpdateToolbar();
 }
 
@@ -524,13 +549,18 @@ void TMainWnd::NewCatalog(std::uint8_t kind) {
 
 bool TMainWnd::LoadCatalog() {
     bool result = false;
+    listReplaced_ = false;
     if (!Settings.FileName.empty()) {
         THourGlass hourGlass;
         THiddenWhile hidden(ListBox);
-        if (!LoadGroups(Settings.FileName))
-            GroupList->Clear();
-        ListBox.Clear();
         const std::string path = Settings.FileName;
+        // A catalog that is there but cannot be read fails before anything changes.
+        if (FileExists(path) && !CanReadFile(path))
+            throw EFOpenError(path);
+        if (!LoadGroups(path))
+            GroupList->Clear();
+        listReplaced_ = true;
+        ListBox.Clear();
         if (!Settings.ByGroup) {
             ListBox.AddBulk([&path](const std::function<void(std::string_view)>& add) {
                 ReadTextLines(path, add);
@@ -558,7 +588,10 @@ bool TMainWnd::LoadGroups(const std::string& catalogPath) {
     std::error_code unknown;
     if (!std::filesystem::exists(path, unknown) && !unknown)
         return false;
-    GroupList->LoadFromFile(path);
+    // Read aside first: a group file that fails leaves the group list as it was.
+    TStringList groups;
+    groups.LoadFromFile(path);
+    GroupList->Swap(groups);
     return true;
 }
 

@@ -194,6 +194,8 @@ public:
     void HeaderCaption(const std::string& caption) override;
 
 private:
+    // Whether the last LoadCatalog got as far as emptying the list.
+    bool listReplaced_ = false;
     void PrepareNameField(TEntryForm& form);
     std::string DialogLine(TEntryForm& form);
     bool LineExists(const std::string& line);

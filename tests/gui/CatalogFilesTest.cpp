@@ -1,5 +1,7 @@
 #include "AppFixture.h"
 
+#include <unistd.h>
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -376,7 +378,7 @@ TEST_F(CatalogFilesTest, ZeroByteCatalogAndGroupFileReadAsEmpty) {
 // ---------------------------------------------------------------------------------------
 // Failures
 
-TEST_F(CatalogFilesTest, AnUnreadableGroupFileStopsTheReadWithAnErrorBox) {
+TEST_F(CatalogFilesTest, AnUnreadableGroupFileStopsTheOpenAndLeavesTheOldCatalogWhole) {
     struct Case {
         const char* what;
         std::function<void(const std::string&)> make;
@@ -396,12 +398,34 @@ TEST_F(CatalogFilesTest, AnUnreadableGroupFileStopsTheReadWithAnErrorBox) {
         Main().MnuFileOpen.Click();
 
         ExpectErrorBox("Cannot open file " + Path("x.qvg"));
-        EXPECT_TRUE(Groups().empty());
+        // The old catalog is still shown, so it keeps its groups, name and kind: saving now
+        // writes it to its own file, never over the one that could not be read.
+        EXPECT_EQ(Groups(), std::vector<std::string>{"G1"});
         EXPECT_EQ(ListLines(), (std::vector<std::string>{Dos("A", "G1", ""), Dos("B", "", "")}));
+        EXPECT_EQ(Main().Settings.FileName, Path("first.qvc"));
+        EXPECT_EQ(Main().Settings.CatType, ctDos);
+        EXPECT_EQ(Main().StatusTxt.Caption(), LowerAscii(Path("first.qvc")));
         EXPECT_TRUE(Main().Modified);
         ExpectProtectedStepsRestored();
-        Main().Modified = false;
+        Main().MnuFileSave.Click();
+        EXPECT_EQ(ReadFile(Path("x.qvc")), Crlf({Dos("X", "", "")}));
+        EXPECT_EQ(ReadFile(Path("first.qvc")), Crlf({Dos("A", "G1", ""), Dos("B", "", "")}));
     }
+}
+
+TEST_F(CatalogFilesTest, ACatalogThatIsThereButCannotBeReadIsNeverWrittenOver) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permission bits do not stop the superuser";
+    OpenDos("first.qvc", {Dos("A", "", "")});
+    WriteFile(Path("locked.qvc"), Crlf({Dos("SECRET", "", "")}));
+    std::filesystem::permissions(Path("locked.qvc"), std::filesystem::perms::none);
+    script.File(Path("locked.qvc")).Box(mrOk);
+    Main().MnuFileOpen.Click();
+    ExpectErrorBox("Cannot open file " + Path("locked.qvc"));
+    EXPECT_EQ(Main().Settings.FileName, Path("first.qvc"));
+    EXPECT_EQ(ListLines(), std::vector<std::string>{Dos("A", "", "")});
+    std::filesystem::permissions(Path("locked.qvc"), std::filesystem::perms::owner_read);
+    EXPECT_EQ(ReadFile(Path("locked.qvc")), Crlf({Dos("SECRET", "", "")}));
 }
 
 TEST_F(CatalogFilesTest, AMissingCatalogKeepsItsNameAndKindAndTheNextSaveCreatesIt) {

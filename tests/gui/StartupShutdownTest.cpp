@@ -91,11 +91,37 @@ TEST_F(MissingCatalogTest, ACatalogThatNoLongerExistsIsReportedAndTheWindowOpens
     ASSERT_EQ(script.Boxes.size(), 1u);
     EXPECT_EQ(script.Boxes[0].Text, "Cannot open file " + Path("gone.qve"));
     EXPECT_EQ(script.Boxes[0].Caption, "Scrivello");
+    // A missing catalog keeps its name, so that the next save creates it.
     EXPECT_EQ(Main().Settings.FileName, Path("gone.qve"));
     EXPECT_EQ(Main().Settings.CatType, ctLong);
     EXPECT_EQ(Main().ListBox.Count(), 0);
-    // The steps after the failed read did not run, the idle handler among them.
-    EXPECT_FALSE(Application.OnIdle);
+    // The view shows the settings and the idle handler serves the group list all the same.
+    EXPECT_EQ(QString::fromStdString(Main().StatusTxt.Caption()),
+              QString::fromStdString(Path("gone.qve")).toLower());
+    EXPECT_TRUE(Main().MnuOptionsToolbar.Checked());
+    EXPECT_TRUE(Application.OnIdle);
+}
+
+class UnreadableGroupsAtStartTest : public StartupShutdownTest {
+protected:
+    void BeforeCreation() override {
+        WriteFile(Path("cat.qvc"), "README   DOCS     Read me first\r\n");
+        std::filesystem::create_directory(Path("cat.qvg"));
+        settings = "[Data]\r\nFileName=" + Path("cat.qvc") + "\r\n";
+        expectBoxAtStart = true;
+        StartupShutdownTest::BeforeCreation();
+    }
+};
+
+TEST_F(UnreadableGroupsAtStartTest, ACatalogNotReadKeepsNoNameASaveCouldWriteOver) {
+    ASSERT_EQ(script.Boxes.size(), 1u);
+    EXPECT_EQ(script.Boxes[0].Text, "Cannot open file " + Path("cat.qvg"));
+    EXPECT_EQ(Main().ListBox.Count(), 0);
+    EXPECT_EQ(Main().Settings.FileName, "");
+    // Saving asks for a name instead of writing an empty catalog over the unread one.
+    script.FileCancel();
+    Main().MnuFileSave.Click();
+    EXPECT_EQ(ReadFile(Path("cat.qvc")), "README   DOCS     Read me first\r\n");
 }
 
 TEST_F(StartupShutdownTest, ClosingWritesTheSettingsWithTheBoundsOfTheMoment) {
