@@ -9,7 +9,7 @@ TAboutBox* AboutBox = nullptr;
 
 namespace {
 
-const std::string CopyrightLine = "Copyright (c) 2026 The Scrivello developers";
+const std::string CopyrightLine = "Copyright \xa9 2026 the Scrivello team";
 const std::string EmailLine = "scrivello@example.org";
 const std::string WebsiteLine = "https://scrivello.example.org";
 
