@@ -12,13 +12,19 @@ std::string Cut(std::string s) {
     return s;
 }
 
-int ClampPos(int pos) { return pos < 1 ? 1 : pos; }
+int ClampPos(int pos) {
+    return pos < 1 ? 1 : pos;
+}
 
 } // namespace
 
-bool IsBlank(unsigned char c) { return c == 32 || (c >= 9 && c <= 12); }
+bool IsBlank(unsigned char c) {
+    return c == 32 || (c >= 9 && c <= 12);
+}
 
-char UpCase(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
+char UpCase(char c) {
+    return (c >= 'a' && c <= 'z') ? char(c - 32) : c;
+}
 
 std::string StrTrimLead(std::string s) {
     s = Cut(std::move(s));
@@ -57,7 +63,9 @@ std::string StrSub(const std::string& s, int pos, int len) {
     return s.substr(p - 1, std::min<std::size_t>(std::size_t(len), n - (p - 1)));
 }
 
-std::string StrHead(const std::string& s, int len) { return StrSub(s, 1, len); }
+std::string StrHead(const std::string& s, int len) {
+    return StrSub(s, 1, len);
+}
 
 std::string StrPadTo(std::string s, char fill, int len) {
     s = Cut(std::move(s));
@@ -67,7 +75,9 @@ std::string StrPadTo(std::string s, char fill, int len) {
     return s;
 }
 
-std::string StrOfChar(char fill, int count) { return StrPadTo({}, fill, count); }
+std::string StrOfChar(char fill, int count) {
+    return StrPadTo({}, fill, count);
+}
 
 std::string StrInsertAt(const std::string& s, const std::string& ins, int pos) {
     const std::string text = Cut(s);
