@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The two commands a person needs: `make run` and `make test`. Both install what is
 # missing first, then configure and build in build/.
 BUILD_DIR ?= build

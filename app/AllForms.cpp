@@ -1,20 +1,23 @@
-#include "AllForms.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/AllForms.h"
 
-#include "Application.h"
-#include "QivaAbou.h"
-#include "QivaEAdd.h"
-#include "QivaEchg.h"
-#include "QivaEdel.h"
-#include "QivaGLst.h"
-#include "QivaGadd.h"
-#include "QivaGchg.h"
-#include "QivaGdel.h"
-#include "QivaMain.h"
-#include "QivaSGrp.h"
-#include "QivaSfnm.h"
-#include "QivaStxt.h"
+#include "app/QivaMain.h"
+#include "dialogs/QivaAbou.h"
+#include "dialogs/QivaEAdd.h"
+#include "dialogs/QivaEchg.h"
+#include "dialogs/QivaEdel.h"
+#include "dialogs/QivaGLst.h"
+#include "dialogs/QivaGadd.h"
+#include "dialogs/QivaGchg.h"
+#include "dialogs/QivaGdel.h"
+#include "dialogs/QivaSGrp.h"
+#include "dialogs/QivaSfnm.h"
+#include "dialogs/QivaStxt.h"
+#include "platform/ui/Application.h"
 
 namespace qiva {
+
+using platform::Application;
 
 void CreateAllForms() {
     // The main window first: it becomes the application's main window, and its creation

@@ -1,26 +1,71 @@
-#include "QivaMain.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/QivaMain.h"
 
-#include "Application.h"
-#include "FileErrors.h"
-#include "FileNameOrder.h"
-#include "FileSystem.h"
-#include "Glyphs.h"
-#include "QivaAbou.h"
-#include "QivaEAdd.h"
-#include "QivaEchg.h"
-#include "QivaEdel.h"
-#include "QivaGLst.h"
-#include "QivaSGrp.h"
-#include "QivaSfnm.h"
-#include "QivaStr.h"
-#include "QivaStxt.h"
-#include "TextFile.h"
+#include "core/FileNameOrder.h"
+#include "dialogs/Glyphs.h"
+#include "dialogs/QivaAbou.h"
+#include "dialogs/QivaEAdd.h"
+#include "dialogs/QivaEchg.h"
+#include "dialogs/QivaEdel.h"
+#include "dialogs/QivaGLst.h"
+#include "dialogs/QivaSGrp.h"
+#include "dialogs/QivaSfnm.h"
+#include "dialogs/QivaStxt.h"
+#include "platform/base/FileErrors.h"
+#include "platform/base/FileSystem.h"
+#include "platform/base/TextFile.h"
+#include "platform/ui/Application.h"
+#include "text/QivaStr.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
 namespace qiva {
+
+using platform::Application;
+using platform::CanReadFile;
+using platform::clBlack;
+using platform::DefaultFont;
+using platform::EFOpenError;
+using platform::ExistingPathIgnoringCase;
+using platform::fdEffects;
+using platform::fdFixedPitchOnly;
+using platform::FileExists;
+using platform::HELP_CONTEXT;
+using platform::HELP_INDEX;
+using platform::HELP_QUIT;
+using platform::mbOK;
+using platform::mbOKCancel;
+using platform::mbYesNoCancel;
+using platform::MessageDlg;
+using platform::mrNo;
+using platform::mrOk;
+using platform::mrYes;
+using platform::ofCreatePrompt;
+using platform::ofHideReadOnly;
+using platform::ofPathMustExist;
+using platform::ReadTextLines;
+using platform::ReplaceFileAtomically;
+using platform::TAlign;
+using platform::TAlignment;
+using platform::TBevelCut;
+using platform::TBoxText;
+using platform::TComponent;
+using platform::TEditCharCase;
+using platform::TFileDialog;
+using platform::TForm;
+using platform::TFormStyle;
+using platform::THiddenWhile;
+using platform::THourGlass;
+using platform::TMenuItem;
+using platform::TMinMaxInfo;
+using platform::TMsgDlgType;
+using platform::TPosition;
+using platform::TSortedLines;
+using platform::TSpeedButton;
+using platform::TStringList;
+using platform::WriteTextLines;
 
 TMainWnd* MainWnd = nullptr;
 

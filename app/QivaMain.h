@@ -1,16 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: the catalog list with its header, tool bar and status bar, every menu,
 // and the state that all commands share.
 #pragma once
 
-#include "CommonDialogs.h"
-#include "Forms.h"
-#include "Menus.h"
-#include "QivaGlob.h"
-#include "StringList.h"
+#include "core/QivaGlob.h"
+#include "platform/base/StringList.h"
+#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
 
 #include <memory>
 
 namespace qiva {
+
+using platform::TComponent;
+using platform::TFont;
+using platform::TFontDialog;
+using platform::TForm;
+using platform::TLabel;
+using platform::TListBox;
+using platform::TMainMenu;
+using platform::TMenuItem;
+using platform::TMinMaxInfo;
+using platform::TOpenDialog;
+using platform::TPanel;
+using platform::TPopupMenu;
+using platform::TSaveDialog;
+using platform::TSpeedButton;
+using platform::TStringList;
 
 class TEntryForm;
 

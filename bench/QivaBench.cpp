@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times the catalog commands on large generated catalogs, through the same menu items a
 // user chooses, with a scripted user answering the file dialogs and the truncate question.
 //
@@ -9,10 +10,10 @@
 // time, the peak resident memory during it, that peak above the resident memory just before
 // it, and above the memory of the program holding no catalog. With R rounds the time is the
 // best of them and the memory the largest.
-#include "AllForms.h"
-#include "Application.h"
-#include "QivaMain.h"
-#include "ScriptedUser.h"
+#include "app/AllForms.h"
+#include "app/QivaMain.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ScriptedUser.h"
 
 #include <QApplication>
 
@@ -34,6 +35,7 @@
 #include <vector>
 
 using namespace qiva;
+using namespace platform;
 
 namespace {
 

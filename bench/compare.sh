@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs qiva_bench and times the same generated catalogs with the two reference tools:
 #   LC_ALL=C sort -f --parallel=1   for Open and the changes of display order,
 #   dd conv=fsync                   for the saves.

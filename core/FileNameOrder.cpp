@@ -1,14 +1,19 @@
-#include "FileNameOrder.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/FileNameOrder.h"
 
-#include "QivaGlob.h"
-#include "QivaStr.h"
-#include "TextCompare.h"
+#include "core/QivaGlob.h"
+#include "platform/base/TextCompare.h"
+#include "text/QivaStr.h"
 
 #include <algorithm>
 #include <queue>
 #include <vector>
 
 namespace qiva {
+
+using platform::CompareText;
+using platform::TSortedLines;
+using platform::TStringList;
 
 namespace {
 

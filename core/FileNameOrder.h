@@ -1,12 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A group-order catalog read out in file-name order, as a save in group order writes it.
 #pragma once
 
-#include "StringList.h"
+#include "platform/base/StringList.h"
 
 #include <functional>
 #include <string_view>
 
 namespace qiva {
+
+using platform::TSortedLines;
 
 // Gives every line of a group-order list as its file-name-order line, sorted and with lines
 // equal but for letter case given once: the lines, in the order, that collecting them in a

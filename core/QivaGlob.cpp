@@ -1,11 +1,21 @@
-#include "QivaGlob.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/QivaGlob.h"
 
-#include "Dialogs.h"
-#include "QivaStr.h"
+#include "platform/base/Dialogs.h"
+#include "text/QivaStr.h"
 
 #include <algorithm>
 
 namespace qiva {
+
+using platform::mbOK;
+using platform::MessageDlg;
+using platform::TBoxText;
+using platform::TFont;
+using platform::TFontStyles;
+using platform::THourGlass;
+using platform::TIniFile;
+using platform::TMsgDlgType;
 
 const TSettings DefaultSettings{};
 

@@ -1,17 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The catalog line layout and its state, the settings record, and the program-wide texts.
 // Pure text logic: where a routine must reach the window (the header caption, the file
 // dialogs' defaults) it goes through a listener that the window installs; without one the
 // routines change state only.
 #pragma once
 
-#include "Font.h"
-#include "IniFile.h"
+#include "platform/base/Font.h"
+#include "platform/base/IniFile.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace qiva {
+
+using platform::TFont;
+using platform::TIniFile;
 
 enum : std::uint8_t { ctDos = 0, ctLong = 1 };
 

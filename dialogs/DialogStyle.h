@@ -1,9 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the program's dialogs share: their font, their frame, their place on the screen.
 #pragma once
 
-#include "Forms.h"
+#include "platform/ui/Forms.h"
 
 namespace qiva {
+
+using platform::clBlack;
+using platform::TBorderStyle;
+using platform::TFont;
+using platform::TForm;
+using platform::TPosition;
 
 inline TFont DialogFont() {
     return TFont("MS Sans Serif", -11, clBlack, {true, false, false, false});

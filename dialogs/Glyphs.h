@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's own pictures: tool bar buttons, the entry dialogs' clear button, the about box
 // picture and the window icon, kept as XPM data so they build into the binary.
 #pragma once

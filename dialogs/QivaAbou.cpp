@@ -1,9 +1,18 @@
-#include "QivaAbou.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dialogs/QivaAbou.h"
 
-#include "DialogStyle.h"
-#include "Glyphs.h"
+#include "dialogs/DialogStyle.h"
+#include "dialogs/Glyphs.h"
 
 namespace qiva {
+
+using platform::clBlack;
+using platform::TAlignment;
+using platform::TBevelCut;
+using platform::TComponent;
+using platform::TFont;
+using platform::TForm;
+using platform::TFormStyle;
 
 TAboutBox* AboutBox = nullptr;
 

@@ -1,9 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The about box: the program's name, version line, maker's lines and picture.
 #pragma once
 
-#include "Forms.h"
+#include "platform/ui/Forms.h"
 
 namespace qiva {
+
+using platform::TButton;
+using platform::TButtonKind;
+using platform::TComponent;
+using platform::TForm;
+using platform::TImage;
+using platform::TLabel;
+using platform::TPanel;
 
 class TAboutBox : public TForm {
 public:

@@ -1,9 +1,15 @@
-#include "QivaEAdd.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dialogs/QivaEAdd.h"
 
-#include "DialogStyle.h"
-#include "Glyphs.h"
+#include "dialogs/DialogStyle.h"
+#include "dialogs/Glyphs.h"
 
 namespace qiva {
+
+using platform::TComponent;
+using platform::TEditCharCase;
+using platform::TForm;
+using platform::TFormStyle;
 
 TDlgAdd* DlgAdd = nullptr;
 

@@ -1,9 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The add dialog, and the entry form it shares with the change dialog.
 #pragma once
 
-#include "Forms.h"
+#include "platform/ui/Forms.h"
 
 namespace qiva {
+
+using platform::TBevel;
+using platform::TButton;
+using platform::TButtonKind;
+using platform::TComboBox;
+using platform::TComboStyle;
+using platform::TComponent;
+using platform::TEdit;
+using platform::TForm;
+using platform::TLabel;
+using platform::TSpeedButton;
 
 // Places of the controls that differ between the add and the change dialog.
 struct TEntryFormPlaces {

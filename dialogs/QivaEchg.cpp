@@ -1,4 +1,5 @@
-#include "QivaEchg.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dialogs/QivaEchg.h"
 
 namespace qiva {
 

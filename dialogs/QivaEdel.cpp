@@ -1,8 +1,15 @@
-#include "QivaEdel.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dialogs/QivaEdel.h"
 
-#include "DialogStyle.h"
+#include "dialogs/DialogStyle.h"
 
 namespace qiva {
+
+using platform::clBtnFace;
+using platform::clNavy;
+using platform::TFont;
+using platform::TForm;
+using platform::TFormStyle;
 
 TDlgDelete* DlgDelete = nullptr;
 

@@ -1,9 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The delete dialog shows the entry read-only.
 #pragma once
 
-#include "Forms.h"
+#include "platform/ui/Forms.h"
 
 namespace qiva {
+
+using platform::TBevel;
+using platform::TButton;
+using platform::TButtonKind;
+using platform::TForm;
+using platform::TLabel;
 
 class TDlgDelete : public TForm {
 public:

@@ -1,17 +1,32 @@
-#include "QivaGLst.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dialogs/QivaGLst.h"
 
-#include "Application.h"
-#include "DialogStyle.h"
-#include "Glyphs.h"
-#include "QivaGadd.h"
-#include "QivaGchg.h"
-#include "QivaGdel.h"
-#include "QivaStr.h"
+#include "dialogs/DialogStyle.h"
+#include "dialogs/Glyphs.h"
+#include "dialogs/QivaGadd.h"
+#include "dialogs/QivaGchg.h"
+#include "dialogs/QivaGdel.h"
+#include "platform/ui/Application.h"
+#include "text/QivaStr.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 namespace qiva {
+
+using platform::Application;
+using platform::clBlack;
+using platform::fdApplyButton;
+using platform::fdEffects;
+using platform::fdFixedPitchOnly;
+using platform::HELP_CONTEXT;
+using platform::mrOk;
+using platform::TComponent;
+using platform::TFont;
+using platform::TForm;
+using platform::TFormStyle;
+using platform::TMenuItem;
+using platform::TSpeedButton;
 
 TDlgGrpLst* DlgGrpLst = nullptr;
 const TFont* GrpListFontSource = nullptr;

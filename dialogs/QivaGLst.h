@@ -1,11 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The group list editor: a working copy of the group names, edited in place.
 #pragma once
 
-#include "CommonDialogs.h"
-#include "Forms.h"
-#include "Menus.h"
+#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
 
 namespace qiva {
+
+using platform::TBevel;
+using platform::TButton;
+using platform::TButtonKind;
+using platform::TComponent;
+using platform::TFont;
+using platform::TFontDialog;
+using platform::TForm;
+using platform::TListBox;
+using platform::TMainMenu;
+using platform::TMenuItem;
+using platform::TPanel;
+using platform::TPopupMenu;
+using platform::TSpeedButton;
 
 class TDlgGrpLst : public TForm {
 public:

@@ -1,8 +1,12 @@
-#include "QivaGadd.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dialogs/QivaGadd.h"
 
-#include "DialogStyle.h"
+#include "dialogs/DialogStyle.h"
 
 namespace qiva {
+
+using platform::TForm;
+using platform::TFormStyle;
 
 TDlgGrpAdd* DlgGrpAdd = nullptr;
 

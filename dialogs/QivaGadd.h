@@ -1,9 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three small group dialogs: add, change and delete one name.
 #pragma once
 
-#include "Forms.h"
+#include "platform/ui/Forms.h"
 
 namespace qiva {
+
+using platform::TBevel;
+using platform::TButton;
+using platform::TButtonKind;
+using platform::TEdit;
+using platform::TForm;
+using platform::TLabel;
 
 class TGroupNameForm : public TForm {
 public:

@@ -1,6 +1,7 @@
-#include "QivaGchg.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dialogs/QivaGchg.h"
 
-#include "DialogStyle.h"
+#include "dialogs/DialogStyle.h"
 
 namespace qiva {
 

@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "QivaGadd.h"
+#include "dialogs/QivaGadd.h"
 
 namespace qiva {
+
+using platform::TEdit;
 
 class TDlgGrpChg : public TGroupNameForm {
 public:

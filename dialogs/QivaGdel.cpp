@@ -1,8 +1,13 @@
-#include "QivaGdel.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dialogs/QivaGdel.h"
 
-#include "DialogStyle.h"
+#include "dialogs/DialogStyle.h"
 
 namespace qiva {
+
+using platform::clBtnFace;
+using platform::clNavy;
+using platform::TFont;
 
 TDlgGrpDel* DlgGrpDel = nullptr;
 

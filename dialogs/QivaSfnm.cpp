@@ -1,8 +1,12 @@
-#include "QivaSfnm.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dialogs/QivaSfnm.h"
 
-#include "DialogStyle.h"
+#include "dialogs/DialogStyle.h"
 
 namespace qiva {
+
+using platform::TForm;
+using platform::TFormStyle;
 
 TDlgFindFnm* DlgFindFnm = nullptr;
 

@@ -1,9 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The find dialogs: a key field, and for names and texts an ignore-case box.
 #pragma once
 
-#include "Forms.h"
+#include "platform/ui/Forms.h"
 
 namespace qiva {
+
+using platform::TBevel;
+using platform::TButton;
+using platform::TButtonKind;
+using platform::TCheckBox;
+using platform::TEdit;
+using platform::TForm;
+using platform::TLabel;
 
 class TDlgFindFnm : public TForm {
 public:

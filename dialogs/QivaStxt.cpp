@@ -1,8 +1,12 @@
-#include "QivaStxt.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dialogs/QivaStxt.h"
 
-#include "DialogStyle.h"
+#include "dialogs/DialogStyle.h"
 
 namespace qiva {
+
+using platform::TForm;
+using platform::TFormStyle;
 
 TDlgFindTxt* DlgFindTxt = nullptr;
 

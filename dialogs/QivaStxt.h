@@ -1,8 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Forms.h"
+#include "platform/ui/Forms.h"
 
 namespace qiva {
+
+using platform::TBevel;
+using platform::TButton;
+using platform::TButtonKind;
+using platform::TCheckBox;
+using platform::TEdit;
+using platform::TForm;
+using platform::TLabel;
 
 class TDlgFindTxt : public TForm {
 public:

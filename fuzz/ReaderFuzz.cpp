@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the readers: the catalog line reader, the profile file and the
 // help file. None may crash, hang or break its own rules.
-#include "HelpFile.h"
-#include "IniFile.h"
-#include "TextFile.h"
+#include "platform/base/HelpFile.h"
+#include "platform/base/IniFile.h"
+#include "platform/base/TextFile.h"
 
 #include <cstdint>
 #include <cstdio>

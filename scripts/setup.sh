@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages that building, running and testing need, and nothing that is
 # already there. Every package the project relies on is listed here and nowhere else.
 set -euo pipefail

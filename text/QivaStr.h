@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Routines on short single-byte texts. A text is at most 255 bytes; any byte is an ordinary
 // character. Blanks are codes 9..12 and 32; only ASCII letters change case. Positions count
 // from 1, and 0 is taken as 1. Every result is cut to 255 bytes, and so is every text

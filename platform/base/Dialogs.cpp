@@ -1,6 +1,7 @@
-#include "Dialogs.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/base/Dialogs.h"
 
-namespace qiva {
+namespace platform {
 
 namespace {
 
@@ -27,4 +28,4 @@ TCursor ScreenCursor() {
     return Cursor;
 }
 
-} // namespace qiva
+} // namespace platform

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What window-free code needs of the window: message boxes and the screen cursor. The
 // window side installs the real ones; without it, boxes answer Cancel and the cursor is a
 // value only, so the routines stay testable without a window.
@@ -5,7 +6,7 @@
 
 #include <string>
 
-namespace qiva {
+namespace platform {
 
 enum TModalResult : int {
     mrNone = 0,
@@ -60,4 +61,4 @@ public:
     THourGlass& operator=(const THourGlass&) = delete;
 };
 
-} // namespace qiva
+} // namespace platform

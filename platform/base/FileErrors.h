@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File errors are exceptions; the window's dispatch point shows their message.
 #pragma once
 
 #include <stdexcept>
 #include <string>
 
-namespace qiva {
+namespace platform {
 
 class EFileError : public std::runtime_error {
 public:
@@ -31,4 +32,4 @@ public:
     explicit EWriteError(const std::string& path) : EFileError("Write error on file " + path) {}
 };
 
-} // namespace qiva
+} // namespace platform

@@ -1,13 +1,14 @@
-#include "FileSystem.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/base/FileSystem.h"
 
-#include "TextCompare.h"
+#include "platform/base/TextCompare.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace qiva {
+namespace platform {
 
 bool FileExists(const std::string& path) {
     struct stat st {};
@@ -47,4 +48,4 @@ std::string ExistingPathIgnoringCase(const std::string& path) {
     return matches == 1 ? found : path;
 }
 
-} // namespace qiva
+} // namespace platform

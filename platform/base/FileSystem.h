@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small questions to the file system, on paths in its own bytes.
 #pragma once
 
 #include <string>
 
-namespace qiva {
+namespace platform {
 
 bool FileExists(const std::string& path);
 // Whether the file can be opened for reading now.
@@ -13,4 +14,4 @@ bool CanReadFile(const std::string& path);
 // the original platform carry upper-case names that a case-sensitive system would miss.
 std::string ExistingPathIgnoringCase(const std::string& path);
 
-} // namespace qiva
+} // namespace platform

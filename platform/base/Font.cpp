@@ -1,8 +1,9 @@
-#include "Font.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/base/Font.h"
 
 #include <cstdlib>
 
-namespace qiva {
+namespace platform {
 
 int TFont::PixelsPerInch = 96;
 
@@ -30,4 +31,4 @@ TFont DefaultFont() {
     return TFont("MS Sans Serif", -11, clWindowText);
 }
 
-} // namespace qiva
+} // namespace platform

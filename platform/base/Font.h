@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A font as the forms and the settings file describe it. A negative height is the character
 // height in pixels; the size in points goes through the screen's pixels per inch. Colours
 // are 32-bit values, red in the low byte; negative values name system colours.
@@ -6,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace qiva {
+namespace platform {
 
 struct TFontStyles {
     bool Bold = false;
@@ -44,4 +45,4 @@ public:
 // The platform's default font, for objects that start with it.
 TFont DefaultFont();
 
-} // namespace qiva
+} // namespace platform

@@ -1,4 +1,5 @@
-#include "HelpFile.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/base/HelpFile.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,7 +8,7 @@
 #include <iterator>
 #include <set>
 
-namespace qiva {
+namespace platform {
 
 namespace {
 
@@ -445,4 +446,4 @@ std::optional<THelpFile> ReadHelpFile(const std::string& path) {
     }
 }
 
-} // namespace qiva
+} // namespace platform

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help file QIVA.HLP: UTF-8 text that a person edits by hand.
 //
 //   @topic 42 Edit menu      a topic: its context number (1 or more) and its title
@@ -23,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-namespace qiva {
+namespace platform {
 
 struct THelpSpan {
     enum class TKind { Text, Strong, Code, Link };
@@ -89,4 +90,4 @@ THelpFile ParseHelpText(std::string_view text);
 // Nothing when the file cannot be read; its content never makes the reading fail.
 std::optional<THelpFile> ReadHelpFile(const std::string& path);
 
-} // namespace qiva
+} // namespace platform

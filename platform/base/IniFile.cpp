@@ -1,12 +1,13 @@
-#include "IniFile.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/base/IniFile.h"
 
-#include "FileErrors.h"
-#include "TextCompare.h"
-#include "TextFile.h"
+#include "platform/base/FileErrors.h"
+#include "platform/base/TextCompare.h"
+#include "platform/base/TextFile.h"
 
 #include <limits>
 
-namespace qiva {
+namespace platform {
 
 namespace {
 
@@ -182,4 +183,4 @@ void TIniFile::UpdateFile() {
     dirty_ = false;
 }
 
-} // namespace qiva
+} // namespace platform

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Profile files: "[Section]" lines open sections, "Key=Value" lines follow. Sections and keys
 // match without regard to letter case. Reading never fails: whatever is missing or cannot be
 // read gives the default. Writing changes the one line of a key, adds what is missing and
@@ -9,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace qiva {
+namespace platform {
 
 class EIniFileError : public std::runtime_error {
 public:
@@ -48,4 +49,4 @@ private:
     bool dirty_ = false;
 };
 
-} // namespace qiva
+} // namespace platform

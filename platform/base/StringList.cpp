@@ -1,7 +1,8 @@
-#include "StringList.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/base/StringList.h"
 
-#include "TextCompare.h"
-#include "TextFile.h"
+#include "platform/base/TextCompare.h"
+#include "platform/base/TextFile.h"
 
 #include <sys/mman.h>
 
@@ -10,7 +11,7 @@
 #include <new>
 #include <stdexcept>
 
-namespace qiva {
+namespace platform {
 
 namespace {
 
@@ -297,4 +298,4 @@ void TStringList::SaveToFile(const std::string& path) const {
     WriteTextLines(path, Count(), [this](int i) { return (*this)[i]; });
 }
 
-} // namespace qiva
+} // namespace platform

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sorted lines in the one case-insensitive order, stored compactly: the bytes of all lines
 // in a few large blocks and an 8-byte reference per line, so a million catalog lines cost
 // little more than the file they came from. Blocks never move, so growing the store copies
@@ -15,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-namespace qiva {
+namespace platform {
 
 class TSortedLines {
 public:
@@ -84,4 +85,4 @@ public:
     void SaveToFile(const std::string& path) const;
 };
 
-} // namespace qiva
+} // namespace platform

@@ -1,11 +1,12 @@
-#include "TextCompare.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/base/TextCompare.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 
-namespace qiva {
+namespace platform {
 
 namespace {
 
@@ -67,4 +68,4 @@ int CompareText(std::string_view a, std::string_view b) {
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
-} // namespace qiva
+} // namespace platform

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one case-insensitive order of the list box and both string lists: ASCII letters
 // folded to upper case, every other byte by its code.
 #pragma once
 
 #include <string_view>
 
-namespace qiva {
+namespace platform {
 
 int CompareText(std::string_view a, std::string_view b);
 
@@ -12,4 +13,4 @@ struct TextLess {
     bool operator()(std::string_view a, std::string_view b) const { return CompareText(a, b) < 0; }
 };
 
-} // namespace qiva
+} // namespace platform

@@ -1,6 +1,7 @@
-#include "TextFile.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/base/TextFile.h"
 
-#include "FileErrors.h"
+#include "platform/base/FileErrors.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -9,7 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace qiva {
+namespace platform {
 
 namespace {
 
@@ -209,4 +210,4 @@ void WriteTextLines(const std::string& path, int count,
     });
 }
 
-} // namespace qiva
+} // namespace platform

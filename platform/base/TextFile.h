@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text files of single-byte lines.
 //
 // Reading: CR LF, a lone LF and a lone CR each end a line; the first byte 26 (Ctrl+Z) ends
@@ -12,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-namespace qiva {
+namespace platform {
 
 inline constexpr std::size_t MaxLineLen = 255;
 
@@ -30,4 +31,4 @@ void ReplaceFileAtomically(
     const std::string& path,
     const std::function<void(const std::function<void(std::string_view)>&)>& write);
 
-} // namespace qiva
+} // namespace platform

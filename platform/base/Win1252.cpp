@@ -1,6 +1,7 @@
-#include "Win1252.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/base/Win1252.h"
 
-namespace qiva {
+namespace platform {
 
 namespace {
 
@@ -29,4 +30,4 @@ int UnicodeToWin1252(char32_t code) {
     return -1;
 }
 
-} // namespace qiva
+} // namespace platform

@@ -1,7 +1,8 @@
-#include "Application.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/ui/Application.h"
 
-#include "QtBridge.h"
-#include "ScriptedUser.h"
+#include "platform/ui/QtBridge.h"
+#include "platform/ui/ScriptedUser.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -15,7 +16,7 @@
 #include <cmath>
 #include <exception>
 
-namespace qiva {
+namespace platform {
 
 TApplication Application;
 
@@ -218,4 +219,4 @@ std::string TApplication::ExeName() const {
     return ToPath(QCoreApplication::applicationFilePath());
 }
 
-} // namespace qiva
+} // namespace platform

@@ -1,17 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application object: title, help file, forms created in order, the message loop, the
 // idle event, the help call, and the one dispatch point through which every handler runs.
 #pragma once
 
-#include "Dialogs.h"
-#include "Forms.h"
-#include "HelpEngine.h"
+#include "platform/base/Dialogs.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/HelpEngine.h"
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-namespace qiva {
+namespace platform {
 
 struct THelpCall {
     std::string HelpFile;
@@ -84,4 +85,4 @@ private:
 
 extern TApplication Application;
 
-} // namespace qiva
+} // namespace platform

@@ -1,8 +1,9 @@
-#include "CommonDialogs.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/ui/CommonDialogs.h"
 
-#include "Application.h"
-#include "QtBridge.h"
-#include "ScriptedUser.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/QtBridge.h"
+#include "platform/ui/ScriptedUser.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -12,7 +13,7 @@
 #include <QFontDialog>
 #include <QPushButton>
 
-namespace qiva {
+namespace platform {
 
 namespace {
 
@@ -128,4 +129,4 @@ bool TFontDialog::Execute() {
     return true;
 }
 
-} // namespace qiva
+} // namespace platform

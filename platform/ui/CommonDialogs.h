@@ -1,12 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The common dialogs: open, save and font. Each runs Qt's own dialog, or asks the
 // scripted user when one is installed.
 #pragma once
 
-#include "Forms.h"
+#include "platform/ui/Forms.h"
 
 #include <string>
 
-namespace qiva {
+namespace platform {
 
 enum TOpenOption : int {
     ofHideReadOnly = 1,
@@ -65,4 +66,4 @@ public:
     bool Execute();
 };
 
-} // namespace qiva
+} // namespace platform

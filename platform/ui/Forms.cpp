@@ -1,11 +1,12 @@
-#include "Forms.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/ui/Forms.h"
 
-#include "Application.h"
-#include "Menus.h"
-#include "QtBridge.h"
-#include "ScriptedUser.h"
-#include "TextCompare.h"
-#include "Win1252.h"
+#include "platform/base/TextCompare.h"
+#include "platform/base/Win1252.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/QtBridge.h"
+#include "platform/ui/ScriptedUser.h"
 
 #include <QAbstractItemView>
 #include <QAbstractListModel>
@@ -35,7 +36,7 @@
 
 #include <algorithm>
 
-namespace qiva {
+namespace platform {
 
 // ---------------------------------------------------------------------------------------
 // Colours
@@ -1246,4 +1247,4 @@ void TForm::WindowFinished(int result) {
     modalResult_ = result;
 }
 
-} // namespace qiva
+} // namespace platform

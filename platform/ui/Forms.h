@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Forms and controls: the vocabulary the program's windows are written in. Each class wraps
 // one Qt widget; the Qt objects stay behind this header, so the forms see none of them.
 // Texts are Windows-1252 bytes unless a name says path.
 #pragma once
 
-#include "Dialogs.h"
-#include "Font.h"
-#include "StringList.h"
+#include "platform/base/Dialogs.h"
+#include "platform/base/Font.h"
+#include "platform/base/StringList.h"
 
 #include <cstdint>
 #include <functional>
@@ -17,7 +18,7 @@
 class QObject;
 class QWidget;
 
-namespace qiva {
+namespace platform {
 
 class TComponent;
 class TForm;
@@ -390,4 +391,4 @@ private:
     TControl* activeControl_ = nullptr;
 };
 
-} // namespace qiva
+} // namespace platform

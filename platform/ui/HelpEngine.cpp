@@ -1,9 +1,10 @@
-#include "HelpEngine.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/ui/HelpEngine.h"
 
-#include "Application.h"
-#include "TextCompare.h"
+#include "platform/base/TextCompare.h"
+#include "platform/ui/Application.h"
 
-#include "HelpFile.h"
+#include "platform/base/HelpFile.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -25,7 +26,7 @@
 #include <optional>
 #include <vector>
 
-namespace qiva {
+namespace platform {
 
 namespace {
 
@@ -448,4 +449,4 @@ std::string THelpEngine::ShownText() const {
     return impl_->Window->Browser->toPlainText().toStdString();
 }
 
-} // namespace qiva
+} // namespace platform

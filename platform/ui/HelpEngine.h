@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Our help engine: one window, beside the main window and never modal, that shows the topics
 // of a help file (see HelpFile.h) by context number, and its index. The program's help call
 // passes the commands and numbers of the help engine it was written for.
@@ -6,7 +7,7 @@
 #include <memory>
 #include <string>
 
-namespace qiva {
+namespace platform {
 
 inline constexpr int HELP_CONTEXT = 1, HELP_QUIT = 2, HELP_INDEX = 3;
 
@@ -36,4 +37,4 @@ private:
     std::unique_ptr<TImpl> impl_;
 };
 
-} // namespace qiva
+} // namespace platform

@@ -1,14 +1,15 @@
-#include "Menus.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/ui/Menus.h"
 
-#include "Application.h"
-#include "QtBridge.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/QtBridge.h"
 
 #include <QAction>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 
-namespace qiva {
+namespace platform {
 
 namespace {
 
@@ -179,4 +180,4 @@ void TPopupMenu::PreparePopup() {
     Fire(OnPopup);
 }
 
-} // namespace qiva
+} // namespace platform

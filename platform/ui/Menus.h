@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Main menus and popup menus. A caption's "&" marks the access key; "-" is a separator.
 // A disabled item does not run, chosen by mouse or by its shortcut.
 #pragma once
 
-#include "Forms.h"
+#include "platform/ui/Forms.h"
 
 #include <string>
 #include <vector>
@@ -10,7 +11,7 @@
 class QAction;
 class QMenu;
 
-namespace qiva {
+namespace platform {
 
 // Shortcuts as text: "F1".."F4", "Ins", "Del", "Enter", "Alt+X", "Ctrl+O".
 class TMenuItem : public TComponent {
@@ -95,4 +96,4 @@ private:
     QMenu* menu_;
 };
 
-} // namespace qiva
+} // namespace platform

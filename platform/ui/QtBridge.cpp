@@ -1,13 +1,14 @@
-#include "QtBridge.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/ui/QtBridge.h"
 
-#include "Win1252.h"
+#include "platform/base/Win1252.h"
 
 #include <QFile>
 #include <QFontDatabase>
 #include <QStringList>
 #include <cmath>
 
-namespace qiva {
+namespace platform {
 
 QString FromAnsi(const std::string& bytes) {
     QString out;
@@ -103,4 +104,4 @@ TFont FromQFont(const QFont& font, std::int32_t color) {
     return out;
 }
 
-} // namespace qiva
+} // namespace platform

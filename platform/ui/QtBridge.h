@@ -1,14 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Private to the window side: the conversions at the widget's edge. Catalog texts are
 // Windows-1252 bytes; paths are the file system's bytes.
 #pragma once
 
-#include "Font.h"
+#include "platform/base/Font.h"
 
 #include <QFont>
 #include <QString>
 #include <string>
 
-namespace qiva {
+namespace platform {
 
 QString FromAnsi(const std::string& bytes);
 // False when the text holds a character the code page cannot hold; out is then unchanged.
@@ -25,4 +26,4 @@ TFont FromQFont(const QFont& font, std::int32_t color);
 // Installs stand-ins for the design's face names that this system lacks.
 void InstallFontSubstitutes();
 
-} // namespace qiva
+} // namespace platform

@@ -1,6 +1,7 @@
-#include "ScriptedUser.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/ui/ScriptedUser.h"
 
-namespace qiva {
+namespace platform {
 
 namespace {
 
@@ -108,4 +109,4 @@ bool TScript::FontDialog(TFontDialog& dialog) {
     return step.font(dialog);
 }
 
-} // namespace qiva
+} // namespace platform

@@ -1,17 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scripted user: tests answer modal forms, message boxes and the common dialogs in
 // advance, and every box shown is recorded. No test waits on a real modal loop.
 #pragma once
 
-#include "CommonDialogs.h"
-#include "Dialogs.h"
-#include "Forms.h"
+#include "platform/base/Dialogs.h"
+#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/Forms.h"
 
 #include <deque>
 #include <functional>
 #include <string>
 #include <vector>
 
-namespace qiva {
+namespace platform {
 
 struct TMessageBox {
     std::string Caption;
@@ -78,4 +79,4 @@ private:
     TScriptedUser* previous_;
 };
 
-} // namespace qiva
+} // namespace platform

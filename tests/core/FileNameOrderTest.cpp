@@ -1,12 +1,16 @@
-#include "FileNameOrder.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/FileNameOrder.h"
 
-#include "QivaGlob.h"
+#include "core/QivaGlob.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
 namespace qiva {
+
+using namespace platform;
+
 namespace {
 
 // What a save in group order must write: the lines collected one by one in a sorted list.

@@ -1,4 +1,5 @@
-#include "QivaGlob.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/QivaGlob.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
-#include "QivaGlob.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/QivaGlob.h"
 
-#include "Dialogs.h"
+#include "platform/base/Dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,9 @@
 #include <iterator>
 
 namespace qiva {
+
+using namespace platform;
+
 namespace {
 
 class RecordingUi : public TUserInterface {

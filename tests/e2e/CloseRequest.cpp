@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Asks a top-level window to close the way a window manager's close box does: a
 // WM_DELETE_WINDOW message. The test display has no window manager to send it.
 #include <X11/Xlib.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A new DOS name catalog built with the keyboard alone: entries, a group, the group given to
 # one entry, saved through the save dialog; both files must hold exactly the typed lines.
 source "$(dirname "$0")/harness.sh" "$@"

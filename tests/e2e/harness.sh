@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by every end-to-end test: a private Xvfb, the built program with a fresh home, and
 # keyboard input through xdotool.
 #

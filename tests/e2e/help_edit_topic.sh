@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # F1 on a highlighted item of the Edit menu opens the help window at the Edit menu's topic,
 # Esc closes it, and the program still ends with Alt+X, also while the help window is open.
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Catalogs of both kinds opened through the Open dialog, shown in group order and saved:
 # the catalog comes back in file-name order, sorted with letter case ignored, CR LF after
 # every line, and the group file as it was. A name that does not exist is created on

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program starts, shows a catalog typed into it, and ends with status 0 by each way out:
 # Alt+X, the File menu, the tool bar's Exit button and the window's close request. With
 # unsaved changes every way out asks first, and Cancel keeps the program running.

@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A fresh program for every test: all twelve forms created as the program creates them, a
 // scripted user installed before them, and everything destroyed afterwards.
 #pragma once
 
-#include "AllForms.h"
-#include "Application.h"
-#include "QivaMain.h"
-#include "ScriptedUser.h"
+#include "app/AllForms.h"
+#include "app/QivaMain.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ScriptedUser.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,8 @@
 #include <vector>
 
 namespace qiva::testing {
+
+using namespace platform;
 
 class AppTest : public ::testing::Test {
 protected:

@@ -1,4 +1,5 @@
-#include "AppFixture.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tests/gui/AppFixture.h"
 
 #include <unistd.h>
 
@@ -9,6 +10,9 @@
 #include <functional>
 
 namespace qiva::testing {
+
+using namespace platform;
+
 namespace {
 
 std::string Pad(const std::string& s, std::size_t width) {

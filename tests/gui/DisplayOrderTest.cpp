@@ -1,10 +1,14 @@
-#include "AppFixture.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tests/gui/AppFixture.h"
 
 #include <QTest>
 
 #include <functional>
 
 namespace qiva::testing {
+
+using namespace platform;
+
 namespace {
 
 std::string Pad(const std::string& s, std::size_t width) {

@@ -1,16 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Add, Change and Delete as a person uses them: the scripted user fills the real dialogs,
 // and the tests look at the catalog list, the Modified flag and the boxes shown.
-#include "AppFixture.h"
+#include "tests/gui/AppFixture.h"
 
-#include "QivaEAdd.h"
-#include "QivaEchg.h"
-#include "QivaEdel.h"
+#include "dialogs/QivaEAdd.h"
+#include "dialogs/QivaEchg.h"
+#include "dialogs/QivaEdel.h"
 
 #include <QTest>
 
 #include <algorithm>
 
 namespace qiva::testing {
+
+using namespace platform;
+
 namespace {
 
 // Lines written out by hand, so the expectations do not lean on the layout routines.

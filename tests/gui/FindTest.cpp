@@ -1,10 +1,14 @@
-#include "AppFixture.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tests/gui/AppFixture.h"
 
-#include "QivaSGrp.h"
-#include "QivaSfnm.h"
-#include "QivaStxt.h"
+#include "dialogs/QivaSGrp.h"
+#include "dialogs/QivaSfnm.h"
+#include "dialogs/QivaStxt.h"
 
 namespace qiva::testing {
+
+using namespace platform;
+
 namespace {
 
 class FindTest : public AppTest {

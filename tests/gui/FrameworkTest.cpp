@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window framework on real widgets: the scripted user, message boxes, the one dispatch
 // point, menu items, form creation, modal results and the code page at the edit.
-#include "Application.h"
-#include "FileErrors.h"
-#include "Forms.h"
-#include "Menus.h"
-#include "QtBridge.h"
-#include "ScriptedUser.h"
+#include "platform/base/FileErrors.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/QtBridge.h"
+#include "platform/ui/ScriptedUser.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,7 +20,7 @@
 #include <string>
 #include <vector>
 
-namespace qiva {
+namespace platform {
 namespace {
 
 const char* const AppTitle = "Framework Title";
@@ -500,4 +501,4 @@ TEST_F(FrameworkTest, EditShowsAndReturnsCodePageBytes) {
 }
 
 } // namespace
-} // namespace qiva
+} // namespace platform

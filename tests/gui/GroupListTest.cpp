@@ -1,13 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The group list editor as a person uses it: the scripted user works in the real dialog and
 // its three small dialogs, and the tests look at GroupList, Modified and the dialog itself.
-#include "AppFixture.h"
+#include "tests/gui/AppFixture.h"
 
-#include "QivaEAdd.h"
-#include "QivaEchg.h"
-#include "QivaGLst.h"
-#include "QivaGadd.h"
-#include "QivaGchg.h"
-#include "QivaGdel.h"
+#include "dialogs/QivaEAdd.h"
+#include "dialogs/QivaEchg.h"
+#include "dialogs/QivaGLst.h"
+#include "dialogs/QivaGadd.h"
+#include "dialogs/QivaGchg.h"
+#include "dialogs/QivaGdel.h"
 
 #include <QHelpEvent>
 #include <QListView>
@@ -16,6 +17,9 @@
 #include <QToolTip>
 
 namespace qiva::testing {
+
+using namespace platform;
+
 namespace {
 
 using Names = std::vector<std::string>;

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Help from the Help menu, the tool bar, F1 in the menus, the window and the group list
 // dialog; and the about box.
-#include "AppFixture.h"
+#include "tests/gui/AppFixture.h"
 
-#include "QivaAbou.h"
-#include "QivaEAdd.h"
-#include "QivaGLst.h"
+#include "dialogs/QivaAbou.h"
+#include "dialogs/QivaEAdd.h"
+#include "dialogs/QivaGLst.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,6 +18,9 @@
 #include <utility>
 
 namespace qiva::testing {
+
+using namespace platform;
+
 namespace {
 
 class HelpAboutTest : public AppTest {

@@ -1,4 +1,5 @@
-#include "HelpEngine.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/ui/HelpEngine.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -15,7 +16,7 @@
 
 #include <unistd.h>
 
-namespace qiva {
+namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
@@ -245,4 +246,4 @@ TEST_F(HelpEngineTest, BrokenContentStillShowsAndNeverThrows) {
 }
 
 } // namespace
-} // namespace qiva
+} // namespace platform

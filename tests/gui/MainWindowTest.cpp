@@ -1,6 +1,7 @@
-#include "AppFixture.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tests/gui/AppFixture.h"
 
-#include "QivaEAdd.h"
+#include "dialogs/QivaEAdd.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,6 +17,9 @@
 #include <map>
 
 namespace qiva::testing {
+
+using namespace platform;
+
 namespace {
 
 class MainWindowTest : public AppTest {

@@ -1,11 +1,15 @@
-#include "AppFixture.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tests/gui/AppFixture.h"
 
-#include "FileSystem.h"
-#include "QivaGLst.h"
+#include "dialogs/QivaGLst.h"
+#include "platform/base/FileSystem.h"
 
 #include <QCoreApplication>
 
 namespace qiva::testing {
+
+using namespace platform;
+
 namespace {
 
 // Each test may leave a settings file for the program to find when it starts.

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's view and command states: ApplySettings, the enabling rules, the option
 // toggles, the list font and the minimum window size.
-#include "AppFixture.h"
+#include "tests/gui/AppFixture.h"
 
-#include "QivaEAdd.h"
+#include "dialogs/QivaEAdd.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -15,6 +16,9 @@
 #include <functional>
 
 namespace qiva::testing {
+
+using namespace platform;
+
 namespace {
 
 class ViewStatesTest : public AppTest {

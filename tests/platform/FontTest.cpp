@@ -1,8 +1,9 @@
-#include "Font.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/base/Font.h"
 
 #include <gtest/gtest.h>
 
-using namespace qiva;
+using namespace platform;
 
 namespace {
 

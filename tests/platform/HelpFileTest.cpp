@@ -1,4 +1,5 @@
-#include "HelpFile.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/base/HelpFile.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@
 
 #include <unistd.h>
 
-namespace qiva {
+namespace platform {
 namespace {
 
 using TKind = THelpBlock::TKind;
@@ -343,4 +344,4 @@ TEST_F(ProgramHelpFile, MenuTopicsNameEveryItemWithItsShortcut) {
 }
 
 } // namespace
-} // namespace qiva
+} // namespace platform

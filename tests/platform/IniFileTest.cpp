@@ -1,4 +1,5 @@
-#include "IniFile.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/base/IniFile.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace qiva {
+namespace platform {
 namespace {
 
 class IniFileTest : public ::testing::Test {
@@ -104,4 +105,4 @@ TEST_F(IniFileTest, AFileThatCannotBeWrittenSaysSo) {
 }
 
 } // namespace
-} // namespace qiva
+} // namespace platform

@@ -1,6 +1,7 @@
-#include "StringList.h"
-#include "FileErrors.h"
-#include "TextCompare.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/base/StringList.h"
+#include "platform/base/FileErrors.h"
+#include "platform/base/TextCompare.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@
 #include <string>
 #include <vector>
 
-using namespace qiva;
+using namespace platform;
 using namespace std::string_literals;
 
 namespace {

@@ -1,5 +1,6 @@
-#include "TextFile.h"
-#include "FileErrors.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/base/TextFile.h"
+#include "platform/base/FileErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-using namespace qiva;
+using namespace platform;
 using namespace std::string_literals;
 namespace fs = std::filesystem;
 

@@ -1,8 +1,9 @@
-#include "Win1252.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/base/Win1252.h"
 
 #include <gtest/gtest.h>
 
-using namespace qiva;
+using namespace platform;
 
 TEST(Win1252, EveryByteGoesThereAndBack) {
     for (int b = 0; b < 256; ++b) {

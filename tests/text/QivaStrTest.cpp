@@ -1,4 +1,5 @@
-#include "QivaStr.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "text/QivaStr.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,2 @@
+// A header named by its bare file name.
+#include "QivaStr.h"

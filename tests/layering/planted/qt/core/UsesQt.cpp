@@ -1,0 +1,2 @@
+// Qt outside the window side.
+#include <QString>

@@ -1,0 +1,2 @@
+// A core unit reaching up into the main window.
+#include "app/QivaMain.h"
