@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/QivaMain.h"
 
+#include "app/CommandLine.h"
 #include "core/FileNameOrder.h"
 #include "dialogs/Glyphs.h"
 #include "dialogs/QivaAbou.h"
@@ -74,6 +75,9 @@ namespace {
 const char* const CatalogFilter =
     "DOS name cat (*.qvc)|*.qvc|Long name cat (*.qve)|*.qve|All files (*.*)|*.*";
 
+// The PNGs of the installed icon, built into the program, one per size.
+const char* const AppIconFolder = ":/app-icon";
+
 constexpr long double HeaderHeightFactor = 1.4L;
 
 // Lower-cases the ASCII letters of a path, keeping all of it.
@@ -132,7 +136,7 @@ TMainWnd::TMainWnd() : TForm(TFormStyle::fsMainWindow) {
     SetBounds(228, 97, 668, 445);
     SetPosition(TPosition::poDefault);
     SetShowHint(true);
-    SetIcon(GlyphXpm(TGlyph::AppIcon));
+    SetIconFromFolder(AppIconFolder);
 
     Toolbar.SetAlign(TAlign::alTop);
     Toolbar.SetHeight(24);
@@ -277,6 +281,7 @@ void TMainWnd::FormCreate() {
         SetHeight(Settings.Height);
         SetWidth(Settings.Width);
     }
+    UseStartupCatalog(Settings);
     ListBox.SetFont(listFont);
     Header.SetFont(listFont);
 

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/Glyphs.h"
 
-// Button pictures are 16 x 16, the window icon 32 x 32, the about picture 64 x 64.
+// Button pictures are 16 x 16, the about picture 64 x 64.
 // Only the normal look is drawn; the greyed one comes from the framework.
 #include "dialogs/glyphs/about_picture.xpm"
-#include "dialogs/glyphs/app_icon.xpm"
 #include "dialogs/glyphs/clear_grp.xpm"
 #include "dialogs/glyphs/edit_add.xpm"
 #include "dialogs/glyphs/edit_change.xpm"
@@ -69,8 +68,6 @@ const char* const* GlyphXpm(TGlyph glyph) {
         return clear_grp_xpm;
     case TGlyph::AboutPicture:
         return about_picture_xpm;
-    case TGlyph::AppIcon:
-        return app_icon_xpm;
     }
     return nullptr;
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program's own pictures: tool bar buttons, the entry dialogs' clear button, the about box
-// picture and the window icon, kept as XPM data so they build into the binary.
+// picture, kept as XPM data so they build into the binary.
 #pragma once
 
 namespace qiva {
@@ -25,8 +25,7 @@ enum class TGlyph {
     GrpDelete,
     GrpFont,
     ClearGrp,
-    AboutPicture,
-    AppIcon
+    AboutPicture
 };
 
 // The XPM data of a picture, as the image loader takes it.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/QivaAbou.h"
 
+#include "core/BuildInfo.h"
 #include "dialogs/DialogStyle.h"
 #include "dialogs/Glyphs.h"
 
@@ -55,7 +56,7 @@ TAboutBox::TAboutBox() : TForm(TFormStyle::fsDialog) {
 
 void TAboutBox::FormShow() {
     Description.SetCaption("Scrivello");
-    ProgIdn.SetCaption("QIVA v1.7 (16 bit)");
+    ProgIdn.SetCaption(std::string("QIVA v") + ProgramVersion + " (16 bit)");
     Copyright.SetCaption(CopyrightLine);
     Email.SetCaption(EmailLine);
     Website.SetCaption(WebsiteLine);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ui/Application.h"
 
+#include "platform/base/DataFile.h"
 #include "platform/ui/QtBridge.h"
 #include "platform/ui/ScriptedUser.h"
 
@@ -127,6 +128,8 @@ void TApplication::Initialize(int& argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     if (!Title.empty())
         QApplication::setApplicationName(FromAnsi(Title));
+    if (!DesktopFileName.empty())
+        QGuiApplication::setDesktopFileName(QString::fromStdString(DesktopFileName));
     InstallFontSubstitutes();
     if (QScreen* screen = QGuiApplication::primaryScreen())
         TFont::PixelsPerInch = std::max(1, int(std::lround(screen->logicalDotsPerInchY())));
@@ -140,7 +143,12 @@ void TApplication::Initialize(int& argc, char** argv) {
 std::string TApplication::HelpFilePath() const {
     if (HelpFile.empty() || HelpFile.find('/') != std::string::npos)
         return HelpFile;
-    return ToPath(QCoreApplication::applicationDirPath()) + "/" + HelpFile;
+    const std::string exe = ExeName();
+    const std::string folder = exe.substr(0, exe.rfind('/'));
+    std::vector<std::string> folders{folder};
+    if (!DataFolder.empty())
+        folders.push_back(folder + "/" + DataFolder);
+    return FindDataFile(folders, HelpFile);
 }
 
 void TApplication::Adopt(TForm* form) {

@@ -32,9 +32,13 @@ public:
     void Initialize(int& argc, char** argv);
 
     std::string Title;
-    // A bare name is looked up beside the program.
+    // A bare name is looked up beside the program, then in DataFolder.
     std::string HelpFile;
     std::string HelpFilePath() const;
+    // Where installed data lies, relative to the program's folder.
+    std::string DataFolder;
+    // The desktop entry's name without ".desktop": window managers match windows to it.
+    std::string DesktopFileName;
 
     // The reference is set before the form's creation handler runs; an error in that
     // handler is reported and creation goes on. The first form is the main form.

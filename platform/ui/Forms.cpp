@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QEvent>
 #include <QFrame>
 #include <QIcon>
@@ -1139,8 +1140,12 @@ void TForm::UpdateSizeLimits() {
     window_->setMinimumSize(info.MinTrackWidth, info.MinTrackHeight);
 }
 
-void TForm::SetIcon(const char* const* xpm) {
-    window_->setWindowIcon(QIcon(QPixmap(xpm)));
+void TForm::SetIconFromFolder(const std::string& folder) {
+    const QDir dir(QString::fromStdString(folder));
+    QIcon icon;
+    for (const QString& name : dir.entryList(QDir::Files, QDir::Name))
+        icon.addFile(dir.filePath(name));
+    window_->setWindowIcon(icon);
 }
 
 QWidget* TForm::ClientWidget() const {

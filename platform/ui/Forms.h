@@ -350,7 +350,8 @@ public:
     void SetTabOrder(std::initializer_list<TControl*> controls);
     // Re-asks WMGetMinMaxInfo and applies the limits.
     void UpdateSizeLimits();
-    void SetIcon(const char* const* xpm);
+    // The window icon from every picture in a folder (a resource folder too), one per size.
+    void SetIconFromFolder(const std::string& folder);
 
     void Show();
     void Hide();
