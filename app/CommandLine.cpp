@@ -63,8 +63,9 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (line.Action == TAction::Run && !error.empty()) {
         line.Action = TAction::Fail;
         line.Error = error;
-        line.Catalog.clear();
     }
+    if (line.Action != TAction::Run)
+        line.Catalog.clear();
     return line;
 }
 

@@ -13,8 +13,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${PROJECT_HOMEPAGE_URL})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "catalog of short descriptions of files
-Scrivello keeps a catalog of short descriptions of your files. Each entry is
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "catalog of short descriptions of files")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Scrivello keeps a catalog of short descriptions of your files. Each entry is
 a file name, an optional group from a group list you keep, and a description
 of up to 200 characters. You add, change and delete entries, find them by
 name, group or text, and view the catalog sorted by file name or by group.
