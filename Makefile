@@ -2,10 +2,11 @@
 # The two commands a person needs: `make run` and `make test`. Both install what is
 # missing first, then configure and build in build/.
 BUILD_DIR ?= build
+PACKAGE_DIR ?= build-package
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all setup configure build run test bench format clean
+.PHONY: all setup configure build run test bench package format clean
 
 all: build
 
@@ -24,6 +25,12 @@ run: build
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
+# The Debian package, from a build of its own as a packager makes it: without the tests.
+package: setup
+	cmake -S . -B $(PACKAGE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
+	cmake --build $(PACKAGE_DIR) -j $(JOBS)
+	cd $(PACKAGE_DIR) && cpack -G DEB
+
 bench: build
 	BUILD_DIR=$(BUILD_DIR) bench/compare.sh
 
@@ -31,4 +38,4 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(PACKAGE_DIR)

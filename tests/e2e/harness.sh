@@ -124,24 +124,30 @@ e2e_start_x() {
 # ---------------------------------------------------------------------------------------
 # The program
 
-# Starts the program with an empty home of its own and waits for its main window. Each run
-# gets its own copy of the program and help file: the settings file lives beside the
-# program, so a run never sees what an earlier one remembered.
+# Starts the program with an empty home of its own and waits for its main window; the
+# arguments go to the program. Each run gets its own copy of the program and help file:
+# the settings file lives beside the program, so a run never sees what an earlier one
+# remembered. With E2E_IN_PLACE=1 the program runs where it is (an installed copy).
 e2e_start_program() {
     QIVA_RUN=$((QIVA_RUN + 1))
     local home="$E2E_TMP/home-$QIVA_RUN"
     local bin="$E2E_TMP/bin-$QIVA_RUN"
-    mkdir -p "$home" "$home/runtime" "$bin"
+    mkdir -p "$home" "$home/runtime"
     chmod 700 "$home/runtime"
-    cp "$QIVA" "$bin/qiva" || e2e_fail "cannot copy the program to $bin"
-    [ -f "$(dirname "$QIVA")/QIVA.HLP" ] && cp "$(dirname "$QIVA")/QIVA.HLP" "$bin/"
-    QIVA_COPY="$bin/qiva"
+    if [ "${E2E_IN_PLACE:-0}" = 1 ]; then
+        QIVA_COPY=$QIVA
+    else
+        mkdir -p "$bin"
+        cp "$QIVA" "$bin/qiva" || e2e_fail "cannot copy the program to $bin"
+        [ -f "$(dirname "$QIVA")/QIVA.HLP" ] && cp "$(dirname "$QIVA")/QIVA.HLP" "$bin/"
+        QIVA_COPY="$bin/qiva"
+    fi
     (
         cd "$E2E_WORK" || exit 1
         exec env -u SESSION_MANAGER -u QT_QPA_PLATFORMTHEME -u QT_STYLE_OVERRIDE \
             HOME="$home" XDG_RUNTIME_DIR="$home/runtime" XDG_CONFIG_HOME="$home/.config" \
             XDG_CACHE_HOME="$home/.cache" XDG_DATA_HOME="$home/.local/share" \
-            QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 "$QIVA_COPY"
+            QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 "$QIVA_COPY" "$@"
     ) >"$E2E_OUT/qiva-$QIVA_RUN.log" 2>&1 &
     QIVA_PID=$!
     MAIN_WIN=""
