@@ -19,10 +19,12 @@ echo "package: $deb"
 
 "${SUDO[@]}" apt-get install -y "$deb"
 trap '"${SUDO[@]}" apt-get remove -y scrivello >/dev/null 2>&1 || true' EXIT
-# As the desktop entry starts it: the command on the PATH, here without a display.
-version=$(env -u DISPLAY -u WAYLAND_DISPLAY qiva --version | head -n 1)
+# As the desktop entry starts it: its command, found on the PATH, here without a display.
+command=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' /usr/share/applications/org.example.Scrivello.desktop)
+[ "$(command -v "$command")" = /usr/bin/qiva ] || { echo "the desktop entry's '$command' is not /usr/bin/qiva" >&2; exit 1; }
+version=$(env -u DISPLAY -u WAYLAND_DISPLAY "$command" --version | head -n 1)
 echo "installed: $version"
-[ "$(command -v qiva)" = /usr/bin/qiva ] || { echo "qiva is not /usr/bin/qiva" >&2; exit 1; }
+[[ $version == "qiva (Scrivello) "* ]] || { echo "unexpected version line: $version" >&2; exit 1; }
 [ -f /usr/share/scrivello/QIVA.HLP ] || { echo "the help file is not installed" >&2; exit 1; }
 "${SUDO[@]}" apt-get remove -y scrivello
 trap - EXIT

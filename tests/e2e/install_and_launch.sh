@@ -81,7 +81,7 @@ env -u DISPLAY -u QT_QPA_PLATFORM "$PREFIX/bin/qiva" --help | grep -q '^Usage: q
 e2e_log "installed: $version_line"
 
 # A long name catalog with an upper-case extension, out of order, as a file manager would
-# hand it over: its absolute path as the only argument.
+# hand it over: its absolute path as the argument.
 catalog="$E2E_WORK/Office files.QVE"
 {
     long_line "zeta.cfg" TOOLS "Configuration"; printf '\r\n'
@@ -91,7 +91,8 @@ e2e_bytes "$E2E_WORK/Office files.qvg" 'DOCS\r\nTOOLS\r\n'
 
 QIVA="$PREFIX/bin/qiva"
 E2E_IN_PLACE=1
-e2e_start_program "$catalog"
+# Qt's own options go before it and are taken out by Qt.
+e2e_start_program -platform xcb "$catalog"
 e2e_steady_shot "$MAIN_WIN" "$E2E_OUT/installed_with_catalog.png"
 
 # The window carries the icon at every size, and the class its desktop entry names.
