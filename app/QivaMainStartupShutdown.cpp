@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main window's life: creation, showing, the close question, closing, destruction.
+#include "app/QivaMain.h"
+
+#include "dialogs/QivaGLst.h"
+#include "platform/ui/Application.h"
+
+namespace qiva {
+
+using platform::Application;
+using platform::DefaultFont;
+using platform::HELP_QUIT;
+using platform::TStringList;
+
+namespace {
+
+const char* const CatalogFilter =
+    "DOS name cat (*.qvc)|*.qvc|Long name cat (*.qve)|*.qve|All files (*.*)|*.*";
+
+} // namespace
+
+void TMainWnd::FormCreate() {
+    const std::string exe = Application.ExeName();
+    SetProgName(ProgName(exe));
+    SetIniFileName(IniFileName(exe));
+    GroupList = std::make_unique<TStringList>();
+    FnmList = std::make_unique<TStringList>();
+    GrpListFont = std::make_unique<TFont>(DefaultFont());
+    GrpListFontSource = GrpListFont.get();
+    Settings = DefaultSettings;
+    BindSettings(&Settings);
+    SetLayoutListener(this);
+
+    TFont listFont = ListBox.Font();
+    if (ReadSettings(Settings, listFont, *GrpListFont)) {
+        SetTop(Settings.Top);
+        SetLeft(Settings.Left);
+        SetHeight(Settings.Height);
+        SetWidth(Settings.Width);
+    }
+    ListBox.SetFont(listFont);
+    Header.SetFont(listFont);
+
+    DlgFileOpen.Filter = CatalogFilter;
+    DlgFileSave.Filter = CatalogFilter;
+    SetCatType(Settings.CatType);
+
+    Modified = false;
+    LastFind = 0;
+    LastFnm.clear();
+    LastGrp.clear();
+    LastTxt.clear();
+    FnmIgnoreCase = true;
+    TxtIgnoreCase = true;
+
+    const auto installIdle = [this] { Application.OnIdle = [this](bool& done) { AppIdle(done); }; };
+    try {
+        LoadCatalog();
+    } catch (...) {
+        // A catalog that was not read keeps no name a save could write over, and the view and
+        // the group list dialog's buttons are served all the same.
+        if (!listReplaced_)
+            Settings.FileName.clear();
+        ApplySettings();
+        installIdle();
+        throw;
+    }
+    installIdle();
+}
+
+void TMainWnd::FormShow() {
+    Shown = true;
+    UpdateSizeLimits();
+}
+
+void TMainWnd::FormCloseQuery(bool& canClose) {
+    canClose = AskSaveChanges();
+}
+
+void TMainWnd::FormClose() {
+    const TWindowBounds bounds{std::int16_t(Top()), std::int16_t(Left()), std::int16_t(Height()),
+                               std::int16_t(Width())};
+    WriteSettings(Settings, bounds, ListBox.Font(), DlgGrpLst->GrpList.Font());
+}
+
+void TMainWnd::FormDestroy() {
+    // Freeing cannot fail here, so the help engine is always told it is no longer needed.
+    GroupList.reset();
+    FnmList.reset();
+    GrpListFontSource = nullptr;
+    GrpListFont.reset();
+    Application.HelpCommand(HELP_QUIT, 0);
+}
+
+void TMainWnd::AppIdle(bool& done) {
+    if (DlgGrpLst && DlgGrpLst->Visible())
+        DlgGrpLst->UpdateButtons();
+    done = true;
+}
+
+} // namespace qiva
