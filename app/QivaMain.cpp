@@ -124,58 +124,57 @@ TMainWnd::TMainWnd() : TForm(TFormStyle::fsMainWindow) {
     DlgFileSave.Options = ofHideReadOnly | ofPathMustExist;
 
     // One handler per command, reached from the menu, the tool bar and the popups alike.
-    auto bind = [this](std::initializer_list<TMenuItem*> items,
-                       void (TMainWnd::*handler)(TComponent*)) {
-        for (TMenuItem* item : items)
-            item->OnClick = [this, handler](TComponent* s) { (this->*handler)(s); };
+    using Handler = void (TMainWnd::*)(TComponent*);
+    struct Command {
+        TMenuItem* menuItem;
+        TSpeedButton* button;
+        TMenuItem* popupItem;
+        Handler handler;
     };
-    auto bindButton = [this](TSpeedButton& button, void (TMainWnd::*handler)(TComponent*)) {
-        button.OnClick = [this, handler](TComponent* s) { (this->*handler)(s); };
+    const Command commands[] = {
+        {&MnuFileNewDos, nullptr, nullptr, &TMainWnd::MnuFileNewDosClick},
+        {&MnuFileNewLng, nullptr, nullptr, &TMainWnd::MnuFileNewLngClick},
+        {&MnuFileOpen, nullptr, nullptr, &TMainWnd::MnuFileOpenClick},
+        {&MnuFileSave, &BtnFileSave, nullptr, &TMainWnd::MnuFileSaveClick},
+        {&MnuFileSaveAs, nullptr, nullptr, &TMainWnd::MnuFileSaveAsClick},
+        {&MnuFileExit, &BtnFileExit, nullptr, &TMainWnd::MnuFileExitClick},
+        {&MnuEdit, nullptr, nullptr, &TMainWnd::MnuEditClick},
+        {&MnuEditAdd, &BtnEditAdd, &PopAdd, &TMainWnd::MnuEditAddClick},
+        {&MnuEditChange, &BtnEditChange, &PopChange, &TMainWnd::MnuEditChangeClick},
+        {&MnuEditDelete, &BtnEditDelete, &PopDelete, &TMainWnd::MnuEditDeleteClick},
+        {&MnuEditGrpList, &BtnEditGrpList, &PopGrpList, &TMainWnd::MnuEditGrpListClick},
+        {&MnuSearch, nullptr, nullptr, &TMainWnd::MnuSearchClick},
+        {&MnuSearchFindFnm, &BtnSearchFindFnm, &PopFindFnm, &TMainWnd::MnuSearchFindFnmClick},
+        {&MnuSearchFindGrp, &BtnSearchFindGrp, &PopFindGrp, &TMainWnd::MnuSearchFindGrpClick},
+        {&MnuSearchFindTxt, &BtnSearchFindTxt, &PopFindTxt, &TMainWnd::MnuSearchFindTxtClick},
+        {&MnuSearchFindAgain, &BtnSearchFindAgain, &PopFindAgain,
+         &TMainWnd::MnuSearchFindAgainClick},
+        {&MnuOptionsGrpOrder, &BtnOptionsGrpOrder, &PopGrpOrder,
+         &TMainWnd::MnuOptionsGrpOrderClick},
+        {&MnuOptionsToolbar, nullptr, nullptr, &TMainWnd::MnuOptionsToolbarClick},
+        {&MnuOptionsHeader, nullptr, nullptr, &TMainWnd::MnuOptionsHeaderClick},
+        {&MnuOptionsStatusBar, nullptr, nullptr, &TMainWnd::MnuOptionsStatusBarClick},
+        {&MnuOptionsHints, &BtnOptionsHints, nullptr, &TMainWnd::MnuOptionsHintsClick},
+        {&MnuOptionsSavePos, nullptr, nullptr, &TMainWnd::MnuOptionsSavePosClick},
+        {&MnuOptionsFont, &BtnOptionsFont, nullptr, &TMainWnd::MnuOptionsFontClick},
+        {&MnuHelpIndex, &BtnHelpInfo, nullptr, &TMainWnd::MnuHelpClick},
+        {&MnuHelpGeneral, nullptr, nullptr, &TMainWnd::MnuHelpClick},
+        {&MnuHelpMainData, nullptr, nullptr, &TMainWnd::MnuHelpClick},
+        {&MnuHelpGroupData, nullptr, nullptr, &TMainWnd::MnuHelpClick},
+        {&MnuHelpAbout, nullptr, nullptr, &TMainWnd::MnuHelpAboutClick},
+        {nullptr, nullptr, &PopHdrGrpOrder, &TMainWnd::PopHdrGrpOrderClick},
+        {nullptr, nullptr, &PopHdrFnmOrder, &TMainWnd::PopHdrFnmOrderClick},
     };
-    bind({&MnuFileNewDos}, &TMainWnd::MnuFileNewDosClick);
-    bind({&MnuFileNewLng}, &TMainWnd::MnuFileNewLngClick);
-    bind({&MnuFileOpen}, &TMainWnd::MnuFileOpenClick);
-    bind({&MnuFileSave}, &TMainWnd::MnuFileSaveClick);
-    bind({&MnuFileSaveAs}, &TMainWnd::MnuFileSaveAsClick);
-    bind({&MnuFileExit}, &TMainWnd::MnuFileExitClick);
-    bind({&MnuEdit}, &TMainWnd::MnuEditClick);
-    bind({&MnuEditAdd, &PopAdd}, &TMainWnd::MnuEditAddClick);
-    bind({&MnuEditChange, &PopChange}, &TMainWnd::MnuEditChangeClick);
-    bind({&MnuEditDelete, &PopDelete}, &TMainWnd::MnuEditDeleteClick);
-    bind({&MnuEditGrpList, &PopGrpList}, &TMainWnd::MnuEditGrpListClick);
-    bind({&MnuSearch}, &TMainWnd::MnuSearchClick);
-    bind({&MnuSearchFindFnm, &PopFindFnm}, &TMainWnd::MnuSearchFindFnmClick);
-    bind({&MnuSearchFindGrp, &PopFindGrp}, &TMainWnd::MnuSearchFindGrpClick);
-    bind({&MnuSearchFindTxt, &PopFindTxt}, &TMainWnd::MnuSearchFindTxtClick);
-    bind({&MnuSearchFindAgain, &PopFindAgain}, &TMainWnd::MnuSearchFindAgainClick);
-    bind({&MnuOptionsGrpOrder, &PopGrpOrder}, &TMainWnd::MnuOptionsGrpOrderClick);
-    bind({&MnuOptionsToolbar}, &TMainWnd::MnuOptionsToolbarClick);
-    bind({&MnuOptionsHeader}, &TMainWnd::MnuOptionsHeaderClick);
-    bind({&MnuOptionsStatusBar}, &TMainWnd::MnuOptionsStatusBarClick);
-    bind({&MnuOptionsHints}, &TMainWnd::MnuOptionsHintsClick);
-    bind({&MnuOptionsSavePos}, &TMainWnd::MnuOptionsSavePosClick);
-    bind({&MnuOptionsFont}, &TMainWnd::MnuOptionsFontClick);
-    bind({&MnuHelpIndex, &MnuHelpGeneral, &MnuHelpMainData, &MnuHelpGroupData},
-         &TMainWnd::MnuHelpClick);
-    bind({&MnuHelpAbout}, &TMainWnd::MnuHelpAboutClick);
-    bind({&PopHdrGrpOrder}, &TMainWnd::PopHdrGrpOrderClick);
-    bind({&PopHdrFnmOrder}, &TMainWnd::PopHdrFnmOrderClick);
+    for (const Command& c : commands) {
+        const auto run = [this, handler = c.handler](TComponent* s) { (this->*handler)(s); };
+        for (TMenuItem* item : {c.menuItem, c.popupItem})
+            if (item)
+                item->OnClick = run;
+        if (c.button)
+            c.button->OnClick = run;
+    }
     PopMnuListBox.OnPopup = [this](TComponent* s) { PopMnuListBoxPopup(s); };
     PopMnuHeader.OnPopup = [this](TComponent* s) { PopMnuHeaderPopup(s); };
-    bindButton(BtnFileExit, &TMainWnd::MnuFileExitClick);
-    bindButton(BtnFileSave, &TMainWnd::MnuFileSaveClick);
-    bindButton(BtnEditAdd, &TMainWnd::MnuEditAddClick);
-    bindButton(BtnEditChange, &TMainWnd::MnuEditChangeClick);
-    bindButton(BtnEditDelete, &TMainWnd::MnuEditDeleteClick);
-    bindButton(BtnOptionsGrpOrder, &TMainWnd::MnuOptionsGrpOrderClick);
-    bindButton(BtnEditGrpList, &TMainWnd::MnuEditGrpListClick);
-    bindButton(BtnSearchFindFnm, &TMainWnd::MnuSearchFindFnmClick);
-    bindButton(BtnSearchFindTxt, &TMainWnd::MnuSearchFindTxtClick);
-    bindButton(BtnSearchFindGrp, &TMainWnd::MnuSearchFindGrpClick);
-    bindButton(BtnSearchFindAgain, &TMainWnd::MnuSearchFindAgainClick);
-    bindButton(BtnOptionsHints, &TMainWnd::MnuOptionsHintsClick);
-    bindButton(BtnOptionsFont, &TMainWnd::MnuOptionsFontClick);
-    bindButton(BtnHelpInfo, &TMainWnd::MnuHelpClick);
     Header.OnDblClick = [this](TComponent* s) { MnuOptionsGrpOrderClick(s); };
     ListBox.OnClick = [this](TComponent* s) { ListBoxClick(s); };
     ListBox.OnDblClick = [this](TComponent* s) { MnuEditChangeClick(s); };

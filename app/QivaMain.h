@@ -3,6 +3,7 @@
 // and the state that all commands share.
 #pragma once
 
+#include "core/HelpContexts.h"
 #include "core/QivaGlob.h"
 #include "platform/base/StringList.h"
 #include "platform/ui/CommonDialogs.h"
@@ -31,6 +32,9 @@ using platform::TStringList;
 
 class TEntryForm;
 
+// The kind of the last search, which Find again repeats.
+enum class TFindKind : std::uint8_t { fkNone, fkName, fkGroup, fkText };
+
 class TMainWnd : public TForm, public TLayoutListener {
 public:
     TMainWnd();
@@ -38,43 +42,43 @@ public:
 
     // Menus
     TMainMenu MainMenu;
-    TMenuItem MnuFile{"&File", "", 41};
-    TMenuItem MnuFileNew{"&New", "", 41};
+    TMenuItem MnuFile{"&File", "", hcFileMenu};
+    TMenuItem MnuFileNew{"&New", "", hcFileMenu};
     TMenuItem MnuFileNewDos{"&Dos name catalog"};
     TMenuItem MnuFileNewLng{"&Long name catalog"};
-    TMenuItem MnuFileOpen{"&Open...", "F3", 41};
-    TMenuItem MnuFileSave{"&Save", "F2", 41};
-    TMenuItem MnuFileSaveAs{"Save &as...", "", 41};
-    TMenuItem MnuFileSep1{"-", "", 41};
-    TMenuItem MnuFileExit{"E&xit", "Alt+X", 41};
-    TMenuItem MnuEdit{"&Edit", "", 42};
-    TMenuItem MnuEditAdd{"&Add", "Ins", 42};
-    TMenuItem MnuEditChange{"&Change", "Enter", 42};
-    TMenuItem MnuEditDelete{"&Delete", "Del", 42};
-    TMenuItem MnuEditSep1{"-", "", 42};
-    TMenuItem MnuEditGrpList{"&Group list", "F4", 42};
-    TMenuItem MnuSearch{"&Search", "", 43};
-    TMenuItem MnuSearchFindFnm{"&Find name...", "Ctrl+F", 43};
+    TMenuItem MnuFileOpen{"&Open...", "F3", hcFileMenu};
+    TMenuItem MnuFileSave{"&Save", "F2", hcFileMenu};
+    TMenuItem MnuFileSaveAs{"Save &as...", "", hcFileMenu};
+    TMenuItem MnuFileSep1{"-", "", hcFileMenu};
+    TMenuItem MnuFileExit{"E&xit", "Alt+X", hcFileMenu};
+    TMenuItem MnuEdit{"&Edit", "", hcEditMenu};
+    TMenuItem MnuEditAdd{"&Add", "Ins", hcEditMenu};
+    TMenuItem MnuEditChange{"&Change", "Enter", hcEditMenu};
+    TMenuItem MnuEditDelete{"&Delete", "Del", hcEditMenu};
+    TMenuItem MnuEditSep1{"-", "", hcEditMenu};
+    TMenuItem MnuEditGrpList{"&Group list", "F4", hcEditMenu};
+    TMenuItem MnuSearch{"&Search", "", hcSearchMenu};
+    TMenuItem MnuSearchFindFnm{"&Find name...", "Ctrl+F", hcSearchMenu};
     TMenuItem MnuSearchFindGrp{"Find &group...", "Ctrl+G"};
     TMenuItem MnuSearchFindTxt{"Find &text...", "Ctrl+T"};
     TMenuItem MnuSearchSep1{"-"};
-    TMenuItem MnuSearchFindAgain{"Find &again", "Ctrl+A", 43};
-    TMenuItem MnuOptions{"&Options", "", 44};
+    TMenuItem MnuSearchFindAgain{"Find &again", "Ctrl+A", hcSearchMenu};
+    TMenuItem MnuOptions{"&Options", "", hcOptionsMenu};
     TMenuItem MnuOptionsGrpOrder{"Group &order", "Ctrl+O"};
     TMenuItem MnuOptionsSep1{"-"};
-    TMenuItem MnuOptionsToolbar{"&Tool bar", "", 44};
+    TMenuItem MnuOptionsToolbar{"&Tool bar", "", hcOptionsMenu};
     TMenuItem MnuOptionsHeader{"&Header"};
     TMenuItem MnuOptionsStatusBar{"&Status bar"};
-    TMenuItem MnuOptionsHints{"H&ints", "", 44};
+    TMenuItem MnuOptionsHints{"H&ints", "", hcOptionsMenu};
     TMenuItem MnuOptionsSavePos{"Save &position"};
     TMenuItem MnuOptionsFont{"&Font..."};
-    TMenuItem MnuHelp{"&Help", "", 45};
+    TMenuItem MnuHelp{"&Help", "", hcHelpMenu};
     TMenuItem MnuHelpIndex{"&Index", "F1"};
     TMenuItem MnuHelpGeneral{"G&eneral information"};
     TMenuItem MnuHelpMainData{"&Main datafile"};
     TMenuItem MnuHelpGroupData{"&Group datafile"};
     TMenuItem MnuHelpSep1{"-"};
-    TMenuItem MnuHelpAbout{"&About...", "", 45};
+    TMenuItem MnuHelpAbout{"&About...", "", hcHelpMenu};
 
     TPopupMenu PopMnuListBox;
     TMenuItem PopAdd{"Add", "Ins"};
@@ -123,7 +127,7 @@ public:
     std::unique_ptr<TStringList> GroupList;
     std::unique_ptr<TStringList> FnmList;
     bool Modified = false;
-    std::uint8_t LastFind = 0;
+    TFindKind LastFind = TFindKind::fkNone;
     bool FnmIgnoreCase = true;
     bool TxtIgnoreCase = true;
     std::string LastFnm;

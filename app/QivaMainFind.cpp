@@ -15,7 +15,6 @@ using platform::mbOK;
 using platform::MessageDlg;
 using platform::mrOk;
 using platform::TComponent;
-using platform::TEditCharCase;
 using platform::TMsgDlgType;
 
 namespace {
@@ -40,24 +39,16 @@ void TMainWnd::MnuSearchFindFnmClick(TComponent*) {
         return;
     TDlgFindFnm& dlg = *DlgFindFnm;
     const bool dos = Settings.CatType == ctDos;
-    // Every property is set on each call, so the previous kind leaves no trace.
-    dlg.TxtFnm.SetCharCase(dos ? TEditCharCase::ecUpperCase : TEditCharCase::ecNormal);
-    dlg.TxtFnm.SetWidth(dos ? 120 : 345);
-    dlg.Bevel1.SetWidth(dos ? 210 : 410);
-    dlg.ChkIgnore.SetVisible(!dos);
+    dlg.LayOutFor(Settings.CatType);
     if (!dos)
         dlg.ChkIgnore.SetChecked(FnmIgnoreCase);
-    dlg.OKBtn.SetLeft(dos ? 10 : 200);
-    dlg.CancelBtn.SetLeft(dos ? 130 : 325);
-    dlg.SetClientSize(dos ? 232 : 427, 103);
-    dlg.TxtFnm.SetMaxLength(Layout.FnmLen);
     dlg.TxtFnm.SetText(StrSub(LastFnm, 1, Layout.FnmLen));
     dlg.SetActiveControl(&dlg.TxtFnm);
     if (dlg.ShowModal() == mrOk) {
         LastFnm = StrTrimTrail(dlg.TxtFnm.Text());
         if (!dos)
             FnmIgnoreCase = dlg.ChkIgnore.Checked();
-        LastFind = 1;
+        LastFind = TFindKind::fkName;
         if (!LastFnm.empty()) {
             const std::string key = LastFnm;
             const bool ignoreCase = !dos && FnmIgnoreCase;
@@ -91,7 +82,7 @@ void TMainWnd::MnuSearchFindGrpClick(TComponent*) {
     dlg.SetActiveControl(&dlg.TxtGrp);
     if (dlg.ShowModal() == mrOk) {
         LastGrp = StrUp(StrTrimTrail(dlg.TxtGrp.Text()));
-        LastFind = 2;
+        LastFind = TFindKind::fkGroup;
         if (!LastGrp.empty()) {
             const std::string key = LastGrp;
             const bool byGroup = Settings.ByGroup;
@@ -119,7 +110,7 @@ void TMainWnd::MnuSearchFindTxtClick(TComponent*) {
     if (dlg.ShowModal() == mrOk) {
         LastTxt = StrTrimTrail(dlg.TxtText.Text());
         TxtIgnoreCase = dlg.ChkIgnore.Checked();
-        LastFind = 3;
+        LastFind = TFindKind::fkText;
         if (!LastTxt.empty()) {
             const std::string key = LastTxt;
             const bool ignoreCase = TxtIgnoreCase;
@@ -153,7 +144,7 @@ void TMainWnd::FindAgain(const std::string& message, const std::string& key,
 
 void TMainWnd::MnuSearchFindAgainClick(TComponent*) {
     switch (LastFind) {
-    case 1: {
+    case TFindKind::fkName: {
         const bool dos = Settings.CatType == ctDos;
         const std::string key = dos ? StrSub(LastFnm, 1, Layout.FnmLen) : LastFnm;
         const bool ignoreCase = dos || FnmIgnoreCase;
@@ -163,13 +154,13 @@ void TMainWnd::MnuSearchFindAgainClick(TComponent*) {
         });
         break;
     }
-    case 2: {
+    case TFindKind::fkGroup: {
         const std::string key = LastGrp;
         FindAgain(": No groups matching", key,
                   [&](const std::string& line) { return StrFindNoCase(LineGrp(line), key) == 1; });
         break;
     }
-    case 3: {
+    case TFindKind::fkText: {
         const std::string key = LastTxt;
         const bool ignoreCase = TxtIgnoreCase;
         FindAgain(": No descriptions containing", key, [&](const std::string& line) {

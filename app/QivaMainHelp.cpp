@@ -16,11 +16,11 @@ using platform::THourGlass;
 void TMainWnd::MnuHelpClick(TComponent* Sender) {
     THourGlass hourGlass;
     if (Sender == &MnuHelpGeneral)
-        Application.HelpCommand(HELP_CONTEXT, 20);
+        Application.HelpCommand(HELP_CONTEXT, hcGeneral);
     else if (Sender == &MnuHelpMainData)
-        Application.HelpCommand(HELP_CONTEXT, 30);
+        Application.HelpCommand(HELP_CONTEXT, hcMainData);
     else if (Sender == &MnuHelpGroupData)
-        Application.HelpCommand(HELP_CONTEXT, 40);
+        Application.HelpCommand(HELP_CONTEXT, hcGroupData);
     else
         Application.HelpCommand(HELP_INDEX, 0);
 }

@@ -46,7 +46,7 @@ void TMainWnd::FormCreate() {
     SetCatType(Settings.CatType);
 
     Modified = false;
-    LastFind = 0;
+    LastFind = TFindKind::fkNone;
     LastFnm.clear();
     LastGrp.clear();
     LastTxt.clear();

@@ -87,11 +87,11 @@ bool TMainWnd::CanFind() {
 
 bool TMainWnd::CanFindAgain() {
     switch (LastFind) {
-    case 1:
+    case TFindKind::fkName:
         return CanFind() && !LastFnm.empty();
-    case 2:
+    case TFindKind::fkGroup:
         return CanFind() && !LastGrp.empty();
-    case 3:
+    case TFindKind::fkText:
         return CanFind() && !LastTxt.empty();
     default:
         return false;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/QivaSfnm.h"
 
+#include "core/QivaGlob.h"
 #include "dialogs/DialogStyle.h"
 
 namespace qiva {
@@ -26,6 +27,18 @@ TDlgFindFnm::TDlgFindFnm() : TForm(TFormStyle::fsDialog) {
 
 void TDlgFindFnm::FormActivate() {
     TxtFnm.SelectAll();
+}
+
+void TDlgFindFnm::LayOutFor(std::uint8_t catType) {
+    const bool dos = catType == ctDos;
+    TxtFnm.SetCharCase(dos ? TEditCharCase::ecUpperCase : TEditCharCase::ecNormal);
+    TxtFnm.SetWidth(dos ? 120 : 345);
+    Bevel1.SetWidth(dos ? 210 : 410);
+    ChkIgnore.SetVisible(!dos);
+    OKBtn.SetLeft(dos ? 10 : 200);
+    CancelBtn.SetLeft(dos ? 130 : 325);
+    SetClientSize(dos ? 232 : 427, 103);
+    TxtFnm.SetMaxLength(Layout.FnmLen);
 }
 
 } // namespace qiva

@@ -21,10 +21,11 @@ namespace {
 
 QColor ToQColor(std::int32_t color) {
     if (color < 0) {
-        switch (-color - 1) {
-        case 15:
+        // The system colours the forms use; any other stands for the window's text.
+        switch (color) {
+        case clBtnFace:
             return QApplication::palette().color(QPalette::Button);
-        case 5:
+        case clWindow:
             return QApplication::palette().color(QPalette::Base);
         default:
             return QApplication::palette().color(QPalette::WindowText);

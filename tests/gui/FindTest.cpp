@@ -105,7 +105,7 @@ TEST_F(FindTest, FindNameInFileNameOrderTakesTheFirstNameAtOrAfterTheKey) {
     Catalog(ctDos, {Dos("ALPHA", "", "a"), Dos("BETA", "", "b"), Dos("NOVA", "", "n")});
     FindName("M");
     EXPECT_EQ(Selected(), "NOVA");
-    EXPECT_EQ(Main().LastFind, 1);
+    EXPECT_EQ(Main().LastFind, TFindKind::fkName);
     EXPECT_EQ(Main().LastFnm, "M");
 
     // Find again looks below NOVA for a name beginning with M, and finds none.
@@ -179,7 +179,7 @@ TEST_F(FindTest, CancelLeavesTheWholeSearchStateAsItWas) {
     Main().MnuSearchFindTxt.Click();
     script.Modal(mrCancel);
     Main().MnuSearchFindGrp.Click();
-    EXPECT_EQ(Main().LastFind, 1);
+    EXPECT_EQ(Main().LastFind, TFindKind::fkName);
     EXPECT_EQ(Main().LastFnm, "AL");
     EXPECT_TRUE(Main().LastTxt.empty());
     EXPECT_TRUE(Main().TxtIgnoreCase);
@@ -188,7 +188,7 @@ TEST_F(FindTest, CancelLeavesTheWholeSearchStateAsItWas) {
 TEST_F(FindTest, AnEmptyKeySetsTheKindButSearchesNothingAndDisablesFindAgain) {
     Catalog(ctDos, {Dos("ALPHA", "", "a")});
     FindText("   ", true);
-    EXPECT_EQ(Main().LastFind, 3);
+    EXPECT_EQ(Main().LastFind, TFindKind::fkText);
     EXPECT_TRUE(script.Boxes.empty());
     EXPECT_FALSE(Main().CanFindAgain());
     EXPECT_FALSE(Main().BtnSearchFindAgain.Enabled());
@@ -323,7 +323,7 @@ TEST_F(FindTest, FindAgainLooksBelowTheSelectionForARowThatBeginsWithOrContainsT
         SelectName(c.selected);
         Main().UpdateToolbar();
         TMainWnd& m = Main();
-        m.LastFind = c.lastFind;
+        m.LastFind = TFindKind(c.lastFind);
         m.LastFnm = c.lastFind == 1 ? c.key : "";
         m.LastGrp = c.lastFind == 2 ? c.key : "";
         m.LastTxt = c.lastFind == 3 ? c.key : "";
@@ -345,7 +345,7 @@ TEST_F(FindTest, FindAgainLooksBelowTheSelectionForARowThatBeginsWithOrContainsT
             EXPECT_TRUE(m.BtnEditChange.Enabled());
         }
         // Find again searches with what is remembered and changes none of it.
-        EXPECT_EQ(m.LastFind, c.lastFind);
+        EXPECT_EQ(m.LastFind, TFindKind(c.lastFind));
         EXPECT_EQ(m.LastFnm + m.LastGrp + m.LastTxt, c.key);
         EXPECT_EQ(m.FnmIgnoreCase, c.ignoreCase);
         EXPECT_EQ(m.TxtIgnoreCase, c.ignoreCase);
@@ -362,7 +362,7 @@ TEST_F(FindTest, FindAgainWithoutAKeyOfTheLastKindDoesNothing) {
         SCOPED_TRACE(c.what);
         SelectName("A");
         // The keys of the other kinds would all find B.
-        Main().LastFind = c.lastFind;
+        Main().LastFind = TFindKind(c.lastFind);
         Main().LastFnm = c.lastFind == 1 ? "" : "B";
         Main().LastGrp = c.lastFind == 2 ? "" : "G";
         Main().LastTxt = c.lastFind == 3 ? "" : "x";
@@ -435,7 +435,7 @@ TEST_F(FindTest, FindGroupScansFromTheFirstRowByTheRuleOfTheOrderShown) {
         const std::size_t boxes = script.Boxes.size();
         FindGroup(c.typed, c.found.empty());
         EXPECT_EQ(Main().LastGrp, c.stored);
-        EXPECT_EQ(Main().LastFind, 2);
+        EXPECT_EQ(Main().LastFind, TFindKind::fkGroup);
         if (c.found.empty()) {
             ASSERT_EQ(script.Boxes.size(), boxes + 1);
             EXPECT_EQ(script.Boxes.back().Text,
@@ -451,11 +451,41 @@ TEST_F(FindTest, FindGroupScansFromTheFirstRowByTheRuleOfTheOrderShown) {
 TEST_F(FindTest, FindGroupWithABlankKeyRemembersTheKindButSearchesNothing) {
     Show(ctDos, false, {{"A", "DOCS", ""}});
     FindGroup("   ");
-    EXPECT_EQ(Main().LastFind, 2);
+    EXPECT_EQ(Main().LastFind, TFindKind::fkGroup);
     EXPECT_EQ(Main().LastGrp, "");
     EXPECT_EQ(Selected(), "<none>");
     EXPECT_TRUE(script.Boxes.empty());
     EXPECT_FALSE(Main().CanFindAgain());
+}
+
+TEST_F(FindTest, FindNameDialogIsLaidOutForTheCatalogKindEachTime) {
+    const struct {
+        std::uint8_t kind;
+        TEditCharCase charCase;
+        int field, bevel, okLeft, cancelLeft, clientWidth, maxLength;
+        bool ignoreBox;
+    } cases[] = {
+        {ctDos, TEditCharCase::ecUpperCase, 120, 210, 10, 130, 232, 8, false},
+        {ctLong, TEditCharCase::ecNormal, 345, 410, 200, 325, 427, 40, true},
+        {ctDos, TEditCharCase::ecUpperCase, 120, 210, 10, 130, 232, 8, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        Show(c.kind, false, {{"A", "", ""}});
+        script.Modal([&c](TForm& form) {
+            auto& dlg = dynamic_cast<TDlgFindFnm&>(form);
+            EXPECT_EQ(dlg.TxtFnm.CharCase(), c.charCase);
+            EXPECT_EQ(dlg.TxtFnm.Width(), c.field);
+            EXPECT_EQ(dlg.TxtFnm.MaxLength(), c.maxLength);
+            EXPECT_EQ(dlg.Bevel1.Width(), c.bevel);
+            EXPECT_EQ(dlg.OKBtn.Left(), c.okLeft);
+            EXPECT_EQ(dlg.CancelBtn.Left(), c.cancelLeft);
+            EXPECT_EQ(dlg.ClientWidth(), c.clientWidth);
+            EXPECT_EQ(dlg.ChkIgnore.Visible(), c.ignoreBox);
+            return int(mrCancel);
+        });
+        Main().MnuSearchFindFnm.Click();
+    }
 }
 
 TEST_F(FindTest, FindDialogSelectsItsWholeKeyWhenActivated) {

@@ -288,7 +288,7 @@ TEST_F(MainWindowTest, CreationStartsFromTheDefaultSettings) {
     EXPECT_EQ(DefaultSettings, table);
     EXPECT_FALSE(Main().Shown);
     EXPECT_FALSE(Main().Modified);
-    EXPECT_EQ(Main().LastFind, 0);
+    EXPECT_EQ(Main().LastFind, TFindKind::fkNone);
     ASSERT_NE(Main().GroupList, nullptr);
     ASSERT_NE(Main().FnmList, nullptr);
     ASSERT_NE(Main().GrpListFont, nullptr);

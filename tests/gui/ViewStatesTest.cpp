@@ -200,7 +200,7 @@ TEST_F(ViewStatesTest, FindAgainFollowsTheLastSearchAndItsKey) {
         Main().ListBox.Clear();
         if (c.rows)
             Main().ListBox.Add(MakeLine("ALPHA", "", "first"));
-        Main().LastFind = std::uint8_t(c.lastFind);
+        Main().LastFind = TFindKind(c.lastFind);
         Main().LastFnm = c.fnm;
         Main().LastGrp = c.grp;
         Main().LastTxt = c.txt;
@@ -253,7 +253,7 @@ TEST_F(ViewStatesTest, SearchMenuFindItemsFollowTheListWhenTheMenuOpens) {
     WriteFile(path, MakeLine("ONE", "", "1") + "\r\n");
     Main().Settings.FileName = path;
     Main().LoadCatalog();
-    Main().LastFind = 1;
+    Main().LastFind = TFindKind::fkName;
     Main().LastFnm = "ONE";
     EXPECT_FALSE(FindItems());
     OpenSearchMenu();
