@@ -176,15 +176,25 @@ public:
     void MnuFileSaveClick(TComponent* Sender);
     void MnuFileSaveAsClick(TComponent* Sender);
     void MnuFileExitClick(TComponent* Sender);
+    // File errors leave these as exceptions, for the dispatch point to show; the results say
+    // what the user chose. True: go on (no changes, No, or a save that went through).
     bool AskSaveChanges();
     void NewCatalog(std::uint8_t kind);
-    bool LoadCatalog();
+    // Reads the catalog at path, with its group file, as a catalog of the given kind. A
+    // catalog or group file that is there but cannot be read fails before anything changes;
+    // past that the catalog shown is the new one, its name and kind kept even when its file
+    // fails, so that the next save creates it. The view follows on every path. False for an
+    // empty path, which reads nothing.
+    bool LoadCatalog(const std::string& path, std::uint8_t kind);
+    // True when written; false when the user stopped it (the save dialog cancelled, the
+    // truncation declined) or there is no name to write under.
     bool SaveCatalog();
     bool SaveCatalogAs();
     bool WriteCatalog();
     void ConvertCatalog(std::uint8_t kind);
+    // True when a group file was there and read.
     bool LoadGroups(const std::string& catalogPath);
-    bool SaveGroups(const std::string& catalogPath);
+    void SaveGroups(const std::string& catalogPath);
     void FnmListToList();
     void ListToFnmList();
     // The group file beside a catalog: its extension replaced by ".qvg"; when no file has
@@ -215,8 +225,6 @@ public:
     void HeaderCaption(const std::string& caption) override;
 
 private:
-    // Whether the last LoadCatalog got as far as emptying the list.
-    bool listReplaced_ = false;
     void PrepareNameField(TEntryForm& form);
     std::string DialogLine(TEntryForm& form);
     bool LineExists(const std::string& line);

@@ -48,22 +48,8 @@ void TMainWnd::MnuFileOpenClick(TComponent*) {
     DlgFileOpen.FileName = Settings.FileName;
     if (!DlgFileOpen.Execute())
         return;
-    const std::string previousName = Settings.FileName;
-    const std::uint8_t previousKind = Settings.CatType;
-    Settings.FileName = DlgFileOpen.FileName;
-    SetCatType(CatTypeOfPath(Settings.FileName));
-    try {
-        LoadCatalog();
-    } catch (...) {
-        // Not read, the catalog shown is still the old one, and so are its name and kind:
-        // under the new name the next save would write it over the file that failed.
-        if (!listReplaced_) {
-            Settings.FileName = previousName;
-            SetCatType(previousKind);
-        }
-        ApplySettings();
-        throw;
-    }
+    const std::string path = DlgFileOpen.FileName;
+    LoadCatalog(path, CatTypeOfPath(path));
     UpdateToolbar();
 }
 
@@ -106,19 +92,23 @@ void TMainWnd::NewCatalog(std::uint8_t kind) {
     ApplySettings();
 }
 
-bool TMainWnd::LoadCatalog() {
-    bool result = false;
-    listReplaced_ = false;
-    if (!Settings.FileName.empty()) {
+bool TMainWnd::LoadCatalog(const std::string& path, std::uint8_t kind) {
+    if (path.empty()) {
+        ApplySettings();
+        return false;
+    }
+    try {
         THourGlass hourGlass;
         THiddenWhile hidden(ListBox);
-        const std::string path = Settings.FileName;
-        // A catalog that is there but cannot be read fails before anything changes.
+        // A catalog that is there but cannot be read fails before anything changes, and so
+        // does a group file, which is read aside first.
         if (FileExists(path) && !CanReadFile(path))
             throw EFOpenError(path);
         if (!LoadGroups(path))
             GroupList->Clear();
-        listReplaced_ = true;
+        // From here on the catalog shown is this one, read or not: a save then creates it.
+        Settings.FileName = path;
+        SetCatType(kind);
         ListBox.Clear();
         if (!Settings.ByGroup) {
             ListBox.AddBulk([&path](const std::function<void(std::string_view)>& add) {
@@ -130,10 +120,12 @@ bool TMainWnd::LoadCatalog() {
             FnmListToList();
         }
         Modified = false;
-        result = true;
+    } catch (...) {
+        ApplySettings();
+        throw;
     }
     ApplySettings();
-    return result;
+    return true;
 }
 
 std::string TMainWnd::GroupFileName(const std::string& catalogPath) const {
@@ -154,9 +146,8 @@ bool TMainWnd::LoadGroups(const std::string& catalogPath) {
     return true;
 }
 
-bool TMainWnd::SaveGroups(const std::string& catalogPath) {
+void TMainWnd::SaveGroups(const std::string& catalogPath) {
     GroupList->SaveToFile(GroupFileName(catalogPath));
-    return true;
 }
 
 bool TMainWnd::SaveCatalog() {

@@ -5,6 +5,8 @@
 #include "dialogs/QivaGLst.h"
 #include "platform/ui/Application.h"
 
+#include <utility>
+
 namespace qiva {
 
 using platform::Application;
@@ -32,12 +34,11 @@ void TMainWnd::FormCreate() {
     SetLayoutListener(this);
 
     TFont listFont = ListBox.Font();
-    if (ReadSettings(Settings, listFont, *GrpListFont)) {
-        SetTop(Settings.Top);
-        SetLeft(Settings.Left);
-        SetHeight(Settings.Height);
-        SetWidth(Settings.Width);
-    }
+    ReadSettings(Settings, listFont, *GrpListFont);
+    SetTop(Settings.Top);
+    SetLeft(Settings.Left);
+    SetHeight(Settings.Height);
+    SetWidth(Settings.Width);
     ListBox.SetFont(listFont);
     Header.SetFont(listFont);
 
@@ -54,14 +55,13 @@ void TMainWnd::FormCreate() {
     TxtIgnoreCase = true;
 
     const auto installIdle = [this] { Application.OnIdle = [this](bool& done) { AppIdle(done); }; };
+    // The stored name is the catalog's only once it is read far enough: one that cannot be
+    // read leaves no name a save could write over.
+    const std::string stored = std::exchange(Settings.FileName, std::string());
     try {
-        LoadCatalog();
+        LoadCatalog(stored, Settings.CatType);
     } catch (...) {
-        // A catalog that was not read keeps no name a save could write over, and the view and
-        // the group list dialog's buttons are served all the same.
-        if (!listReplaced_)
-            Settings.FileName.clear();
-        ApplySettings();
+        // The group list dialog's buttons are served all the same.
         installIdle();
         throw;
     }

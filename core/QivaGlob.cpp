@@ -252,7 +252,7 @@ void WriteFont(TIniFile& ini, const std::string& section, const TFont& font) {
     ini.WriteBool(section, "Italic", font.Style.Italic);
 }
 
-bool ReadSettings(TSettings& settings, TFont& listFont, TFont& grpListFont) {
+void ReadSettings(TSettings& settings, TFont& listFont, TFont& grpListFont) {
     THourGlass hourGlass;
     const TIniFile ini(IniFileName());
     // The whole path: a path cut to a length names another file.
@@ -276,7 +276,6 @@ bool ReadSettings(TSettings& settings, TFont& listFont, TFont& grpListFont) {
         *field = std::int16_t(std::uint16_t(ini.ReadInteger("Position", key, *field) & 0xFFFF));
     ReadFont(ini, "ListFont", listFont);
     ReadFont(ini, "GrpListFont", grpListFont);
-    return true;
 }
 
 void WriteSettings(TSettings& settings, const TWindowBounds& window, const TFont& listFont,

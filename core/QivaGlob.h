@@ -118,9 +118,8 @@ struct TWindowBounds {
 
 // Reads the settings file IniFileName() into the record and the two fonts. A missing key or
 // a value that does not convert keeps the current value, except CatType, which then means a
-// DOS name catalog, as does a kind the program does not know. True when all keys were read,
-// which reading a profile file always does.
-bool ReadSettings(TSettings& settings, TFont& listFont, TFont& grpListFont);
+// DOS name catalog, as does a kind the program does not know.
+void ReadSettings(TSettings& settings, TFont& listFont, TFont& grpListFont);
 // Writes the record and both fonts; with SavePos the record first takes the window's
 // bounds. A failure is shown in an error box, and the caller goes on.
 void WriteSettings(TSettings& settings, const TWindowBounds& window, const TFont& listFont,

@@ -125,8 +125,7 @@ TEST_F(ViewStatesTest, NoRowIsSelectedAfterADeleteOrALoad) {
     Main().ListBox.SetItemIndex(1);
     Main().UpdateToolbar();
     ASSERT_TRUE(ChangeDeleteButtons());
-    Main().Settings.FileName = path;
-    Main().LoadCatalog();
+    Main().LoadCatalog(path, ctDos);
     EXPECT_EQ(Main().ListBox.Count(), 2);
     EXPECT_FALSE(ChangeDeleteButtons());
     EXPECT_TRUE(FindButtons());
@@ -251,8 +250,7 @@ TEST_F(ViewStatesTest, SearchMenuFindItemsFollowTheListWhenTheMenuOpens) {
 
     const std::string path = Path("cat.qvc");
     WriteFile(path, MakeLine("ONE", "", "1") + "\r\n");
-    Main().Settings.FileName = path;
-    Main().LoadCatalog();
+    Main().LoadCatalog(path, ctDos);
     Main().LastFind = TFindKind::fkName;
     Main().LastFnm = "ONE";
     EXPECT_FALSE(FindItems());
