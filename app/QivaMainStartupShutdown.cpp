@@ -24,7 +24,7 @@ const char* const CatalogFilter =
 void TMainWnd::FormCreate() {
     const std::string exe = Application.ExeName();
     SetProgName(ProgName(exe));
-    SetIniFileName(IniFileName(exe));
+    SetIniFileName(SettingsFileFor(exe));
     GroupList = std::make_unique<TStringList>();
     FnmList = std::make_unique<TStringList>();
     GrpListFont = std::make_unique<TFont>(DefaultFont());

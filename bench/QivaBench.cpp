@@ -14,6 +14,7 @@
 #include "app/QivaMain.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedUser.h"
+#include "tests/support/HelpRecorder.h"
 
 #include <QApplication>
 
@@ -254,7 +255,8 @@ int main(int argc, char** argv) {
 
     Application.Title = "Scrivello";
     Application.HelpFile = "QIVA.HLP";
-    Application.HelpEngineEnabled = false;
+    // The help calls go nowhere: no help window opens.
+    testkit::THelpRecorder help;
     Application.Initialize(argc, argv);
     TScript script;
     CreateAllForms();

@@ -25,6 +25,7 @@ namespace {
 
 std::string TheProgName;
 std::string TheIniFileName;
+const TSettingsPlace* Place = nullptr;
 TLayoutListener* Listener = nullptr;
 TSettings OwnSettings;
 TSettings* Bound = &OwnSettings;
@@ -61,6 +62,14 @@ std::string ProgName(const std::string& programPath) {
 
 std::string IniFileName(const std::string& programPath) {
     return ChangePathExtension(programPath, ".INI");
+}
+
+void SetSettingsPlace(const TSettingsPlace* place) {
+    Place = place;
+}
+
+std::string SettingsFileFor(const std::string& programPath) {
+    return Place ? Place->SettingsFile(programPath) : IniFileName(programPath);
 }
 
 const std::string& ProgName() {

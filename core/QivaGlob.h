@@ -44,6 +44,18 @@ std::string ProgName(const std::string& programPath);
 // path is kept; a cut path would name another file.
 std::string IniFileName(const std::string& programPath);
 
+// Where a run keeps its settings file. The program's rule is IniFileName(programPath); a
+// host that runs the window somewhere else of its own, as each test does in a folder of its
+// own, installs a place that says so.
+class TSettingsPlace {
+public:
+    virtual ~TSettingsPlace() = default;
+    virtual std::string SettingsFile(const std::string& programPath) const = 0;
+};
+// nullptr gives the program's rule back.
+void SetSettingsPlace(const TSettingsPlace* place);
+std::string SettingsFileFor(const std::string& programPath);
+
 // The values derived at start-up; messages begin with ProgName() and ": ".
 const std::string& ProgName();
 const std::string& IniFileName();

@@ -109,15 +109,32 @@ private:
     bool overridden_ = false;
 };
 
+// A bare name is looked up beside the program.
+std::string BesideProgram(const std::string& name) {
+    if (name.empty() || name.find('/') != std::string::npos)
+        return name;
+    return ToPath(QCoreApplication::applicationDirPath()) + "/" + name;
+}
+
+class EngineHelpSink : public THelpSink {
+public:
+    void HelpCommand(const std::string& helpFile, int command, long data) override {
+        THelpEngine::Instance().Command(BesideProgram(helpFile), command, data);
+    }
+};
+
 } // namespace
 
 struct TApplication::Impl {
     std::unique_ptr<QApplication> app;
     WindowUserInterface ui;
+    EngineHelpSink engine;
     QMetaObject::Connection idle;
 };
 
-TApplication::TApplication() : impl_(std::make_unique<Impl>()) {}
+TApplication::TApplication() : impl_(std::make_unique<Impl>()) {
+    helpSink_ = &impl_->engine;
+}
 
 TApplication::~TApplication() = default;
 
@@ -135,12 +152,6 @@ void TApplication::Initialize(int& argc, char** argv) {
         if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
             impl_->idle = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock,
                                            [this] { Idle(); });
-}
-
-std::string TApplication::HelpFilePath() const {
-    if (HelpFile.empty() || HelpFile.find('/') != std::string::npos)
-        return HelpFile;
-    return ToPath(QCoreApplication::applicationDirPath()) + "/" + HelpFile;
 }
 
 void TApplication::Adopt(TForm* form) {
@@ -208,14 +219,14 @@ void TApplication::ProcessMessages() {
 }
 
 void TApplication::HelpCommand(int command, long data) {
-    helpCalls_.push_back({HelpFile, command, data});
-    if (HelpEngineEnabled)
-        THelpEngine::Instance().Command(HelpFilePath(), command, data);
+    helpSink_->HelpCommand(HelpFile, command, data);
+}
+
+void TApplication::SetHelpSink(THelpSink* sink) {
+    helpSink_ = sink ? sink : &impl_->engine;
 }
 
 std::string TApplication::ExeName() const {
-    if (!ProgramPath.empty())
-        return ProgramPath;
     return ToPath(QCoreApplication::applicationFilePath());
 }
 

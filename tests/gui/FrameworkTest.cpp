@@ -7,6 +7,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/QtBridge.h"
 #include "platform/ui/ScriptedUser.h"
+#include "tests/support/HelpRecorder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,11 +30,12 @@ class FrameworkTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Application.Title = AppTitle;
-        Application.HelpEngineEnabled = false;
         static int argc = 0;
         Application.Initialize(argc, nullptr);
     }
     void TearDown() override { Application.DestroyForms(); }
+
+    testkit::THelpRecorder help;
 
     // Makes a shown window the active one, so its shortcuts answer keys.
     static void Activate(QWidget* window) {

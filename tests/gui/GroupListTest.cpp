@@ -421,7 +421,7 @@ TEST_F(GroupListTest, HelpButtonAndF1ShowTheGroupDataTopic) {
         return int(mrCancel);
     });
     const THelpCall topic{"QIVA.HLP", HELP_CONTEXT, 40};
-    EXPECT_EQ(Application.HelpCalls(), (std::vector<THelpCall>{topic, topic}));
+    EXPECT_EQ(help.Calls, (std::vector<THelpCall>{topic, topic}));
 }
 
 class HintsTest : public GroupListTest, public ::testing::WithParamInterface<bool> {};

@@ -55,9 +55,9 @@ TEST_F(HelpAboutTest, HelpCommandsOpenTheirTopics) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Application.ClearHelpCalls();
+        help.Calls.clear();
         c.choose();
-        EXPECT_EQ(Application.HelpCalls(), std::vector<THelpCall>{c.expected});
+        EXPECT_EQ(help.Calls, std::vector<THelpCall>{c.expected});
         EXPECT_EQ(ScreenCursor(), TCursor::crDefault);
     }
 }
@@ -76,13 +76,13 @@ TEST_F(HelpAboutTest, F1OnAHighlightedMenuItemOpensItsMenusTopic) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item->Caption());
-        Application.ClearHelpCalls();
+        help.Calls.clear();
         QMenu* menu = c.item->Parent()->SubMenu();
         menu->popup(m.Widget()->mapToGlobal(QPoint(20, 20)));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
         menu->setActiveAction(c.item->Action());
         QTest::keyClick(menu, Qt::Key_F1);
-        EXPECT_EQ(Application.HelpCalls(), std::vector<THelpCall>{Context(c.context)});
+        EXPECT_EQ(help.Calls, std::vector<THelpCall>{Context(c.context)});
         EXPECT_FALSE(menu->isVisible());
         menu->hide();
     }
@@ -91,9 +91,9 @@ TEST_F(HelpAboutTest, F1OnAHighlightedMenuItemOpensItsMenusTopic) {
 TEST_F(HelpAboutTest, F1ElsewhereInTheMainWindowOpensTheIndex) {
     ShowActive();
     for (QWidget* target : {Main().ListBox.Widget(), Main().Header.Widget(), Main().Widget()}) {
-        Application.ClearHelpCalls();
+        help.Calls.clear();
         QTest::keyClick(target, Qt::Key_F1);
-        EXPECT_EQ(Application.HelpCalls(), std::vector<THelpCall>{Index()});
+        EXPECT_EQ(help.Calls, std::vector<THelpCall>{Index()});
     }
 }
 
@@ -104,7 +104,7 @@ TEST_F(HelpAboutTest, F1InTheListPopupShowsNothing) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
     menu->setActiveAction(Main().PopAdd.Action());
     QTest::keyClick(menu, Qt::Key_F1);
-    EXPECT_TRUE(Application.HelpCalls().empty());
+    EXPECT_TRUE(help.Calls.empty());
     menu->hide();
 }
 
@@ -117,7 +117,7 @@ TEST_F(HelpAboutTest, GroupListDialogHelpOpensTheGroupDatafileTopic) {
         return int(mrCancel);
     });
     Main().MnuEditGrpList.Click();
-    EXPECT_EQ(Application.HelpCalls(), (std::vector<THelpCall>{Context(40), Context(40)}));
+    EXPECT_EQ(help.Calls, (std::vector<THelpCall>{Context(40), Context(40)}));
 }
 
 TEST_F(HelpAboutTest, F1InADialogWithoutATopicShowsNothing) {
@@ -128,7 +128,7 @@ TEST_F(HelpAboutTest, F1InADialogWithoutATopicShowsNothing) {
         return int(mrCancel);
     });
     Main().MnuEditAdd.Click();
-    EXPECT_TRUE(Application.HelpCalls().empty());
+    EXPECT_TRUE(help.Calls.empty());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -211,7 +211,7 @@ TEST_F(HelpAboutTest, ClickingTheMailAndWebLinesChangesNothing) {
         return int(mrOk);
     });
     Main().MnuHelpAbout.Click();
-    EXPECT_TRUE(Application.HelpCalls().empty());
+    EXPECT_TRUE(help.Calls.empty());
     EXPECT_TRUE(script.Boxes.empty());
     EXPECT_EQ(script.ModalForms.size(), 1u);
 }

@@ -261,17 +261,19 @@ TEST_F(MainWindowTest, PopupMenusHoldTheirItems) {
 // Life of the window
 
 TEST_F(MainWindowTest, CreationDerivesTheProgramNamesFromTheProgramFile) {
-    // The fixture runs the program from its own folder under the real program's name.
     const QFileInfo real(QCoreApplication::applicationFilePath());
     const QFileInfo exe(QString::fromStdString(Application.ExeName()));
-    EXPECT_EQ(exe.fileName(), real.fileName());
+    EXPECT_EQ(exe.absoluteFilePath(), real.absoluteFilePath());
     const std::string expectedName = exe.baseName().toUpper().left(8).toStdString();
     EXPECT_EQ(ProgName(), expectedName);
     EXPECT_EQ(ProgName(), "MAIN_WIN");
-    // The whole path, however long, with the extension replaced.
+    // The program's rule: the whole path, however long, with the extension replaced. The
+    // fixture has it applied in the test's own folder.
+    EXPECT_EQ(IniFileName(), Path(exe.completeBaseName().toStdString() + ".INI"));
+    SetSettingsPlace(nullptr);
     const std::string expectedIni =
         (exe.absolutePath() + "/" + exe.completeBaseName() + ".INI").toStdString();
-    EXPECT_EQ(IniFileName(), expectedIni);
+    EXPECT_EQ(SettingsFileFor(exe.absoluteFilePath().toStdString()), expectedIni);
 }
 
 TEST_F(MainWindowTest, CreationStartsFromTheDefaultSettings) {
@@ -299,10 +301,10 @@ TEST_F(MainWindowTest, CreationStartsFromTheDefaultSettings) {
 TEST_F(MainWindowTest, DestroyingTheMainWindowReleasesTheHelpEngineOnce) {
     Application.DestroyForms();
     ForgetAllForms();
-    ASSERT_FALSE(Application.HelpCalls().empty());
-    EXPECT_EQ(Application.HelpCalls().back(), (THelpCall{"QIVA.HLP", HELP_QUIT, 0}));
-    const auto quits = [] {
-        return std::count_if(Application.HelpCalls().begin(), Application.HelpCalls().end(),
+    ASSERT_FALSE(help.Calls.empty());
+    EXPECT_EQ(help.Calls.back(), (THelpCall{"QIVA.HLP", HELP_QUIT, 0}));
+    const auto quits = [this] {
+        return std::count_if(help.Calls.begin(), help.Calls.end(),
                              [](const THelpCall& c) { return c.Command == HELP_QUIT; });
     };
     EXPECT_EQ(quits(), 1);
