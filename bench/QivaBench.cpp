@@ -13,8 +13,8 @@
 #include "app/AllForms.h"
 #include "app/QivaMain.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/ScriptedUser.h"
 #include "tests/support/HelpRecorder.h"
+#include "tests/support/Script.h"
 
 #include <QApplication>
 
@@ -37,6 +37,7 @@
 
 using namespace qiva;
 using namespace platform;
+using testkit::TScript;
 
 namespace {
 

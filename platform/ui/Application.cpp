@@ -8,8 +8,6 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 
@@ -36,62 +34,11 @@ const char* CaptionOf(TMsgDlgType type) {
     return "";
 }
 
-QMessageBox::Icon IconOf(TMsgDlgType type) {
-    switch (type) {
-    case TMsgDlgType::mtWarning:
-        return QMessageBox::Warning;
-    case TMsgDlgType::mtError:
-        return QMessageBox::Critical;
-    case TMsgDlgType::mtInformation:
-        return QMessageBox::Information;
-    case TMsgDlgType::mtConfirmation:
-        return QMessageBox::Question;
-    }
-    return QMessageBox::NoIcon;
-}
-
-int ShowBox(const TMessageBox& box) {
-    if (TScriptedUser* user = ScriptedUser())
-        return user->MessageBox(box);
-    QMessageBox dialog(IconOf(box.Type), FromAnsi(box.Caption),
-                       FromMessage(box.Text, box.Kind == TBoxText::btPath), QMessageBox::NoButton,
-                       QApplication::activeWindow());
-    dialog.setTextFormat(Qt::PlainText);
-    struct Answer {
-        int button;
-        QMessageBox::StandardButton standard;
-        int result;
-    };
-    const Answer answers[] = {
-        {mbYes, QMessageBox::Yes, mrYes},
-        {mbNo, QMessageBox::No, mrNo},
-        {mbOK, QMessageBox::Ok, mrOk},
-        {mbCancel, QMessageBox::Cancel, mrCancel},
-    };
-    for (const Answer& a : answers)
-        if (box.Buttons & a.button)
-            dialog.addButton(a.standard);
-    if (box.Buttons & mbYes)
-        dialog.setDefaultButton(QMessageBox::Yes);
-    else if (box.Buttons & mbOK)
-        dialog.setDefaultButton(QMessageBox::Ok);
-    dialog.exec();
-    // Closing the box, or Esc, counts as Cancel.
-    QAbstractButton* clicked = dialog.clickedButton();
-    if (!clicked)
-        return mrCancel;
-    const QMessageBox::StandardButton pressed = dialog.standardButton(clicked);
-    for (const Answer& a : answers)
-        if (a.standard == pressed)
-            return a.result;
-    return mrCancel;
-}
-
 class WindowUserInterface : public TUserInterface {
 public:
     int MessageDlg(const std::string& text, TMsgDlgType type, int buttons, int helpCtx,
                    TBoxText kind) override {
-        return ShowBox({CaptionOf(type), text, type, buttons, helpCtx, kind});
+        return ModalUser().MessageBox({CaptionOf(type), text, type, buttons, helpCtx, kind});
     }
 
     void SetCursor(TCursor cursor) override {
@@ -196,7 +143,7 @@ bool TApplication::Dispatch(const std::function<void()>& handler) {
 void TApplication::ShowException(const std::string& message) {
     try {
         // Errors name their files: the message is read as a path is.
-        ShowBox({Title, message, TMsgDlgType::mtError, mbOK, 0, TBoxText::btPath});
+        ModalUser().MessageBox({Title, message, TMsgDlgType::mtError, mbOK, 0, TBoxText::btPath});
     } catch (...) {
         // The error box itself failing must not take the program down.
     }

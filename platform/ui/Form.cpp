@@ -283,10 +283,6 @@ void TForm::Show() {
     window_->activateWindow();
 }
 
-void TForm::Hide() {
-    window_->hide();
-}
-
 bool TForm::Visible() const {
     return window_->isVisible();
 }
@@ -301,7 +297,7 @@ bool TForm::Close() {
 
 void TForm::SetModalResult(int result) {
     modalResult_ = result;
-    if (modal_ && result != mrNone && style_ == TFormStyle::fsDialog && !ScriptedUser())
+    if (modal_ && result != mrNone && looping_)
         static_cast<QDialog*>(window_)->done(result);
 }
 
@@ -312,20 +308,16 @@ int TForm::ShowModal() {
         TForm* form;
         ~EndModal() { form->modal_ = false; }
     } endModal{this};
-    if (TScriptedUser* user = ScriptedUser()) {
-        Show();
-        if (activeControl_)
-            activeControl_->SetFocus();
-        WindowActivated();
-        int result = user->ShowModal(*this);
-        if (result == mrNone)
-            result = modalResult_;
-        if (result == mrNone)
-            result = mrCancel;
-        modalResult_ = result;
-        window_->hide();
-        return result;
-    }
+    int result = ModalUser().ShowModal(*this);
+    if (result == mrNone)
+        result = modalResult_;
+    if (result == mrNone)
+        result = mrCancel;
+    modalResult_ = result;
+    return result;
+}
+
+int TForm::RunModalLoop() {
     auto* dialog = qobject_cast<QDialog*>(window_);
     if (!dialog)
         return mrCancel;
@@ -339,9 +331,23 @@ int TForm::ShowModal() {
     }
     if (activeControl_)
         activeControl_->SetFocus();
-    const int result = dialog->exec();
-    modalResult_ = result == mrNone ? mrCancel : result;
-    return modalResult_;
+    // Only a form in its own loop ends that loop when given a result.
+    looping_ = true;
+    struct EndLoop {
+        bool& looping;
+        ~EndLoop() { looping = false; }
+    } endLoop{looping_};
+    return dialog->exec();
+}
+
+int TForm::ShowForStep(const std::function<int(TForm&)>& step) {
+    Show();
+    if (activeControl_)
+        activeControl_->SetFocus();
+    WindowActivated();
+    const int result = step(*this);
+    window_->hide();
+    return result;
 }
 
 void TForm::WindowShown() {

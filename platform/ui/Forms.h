@@ -353,7 +353,6 @@ public:
     void SetIcon(const char* const* xpm);
 
     void Show();
-    void Hide();
     bool Visible() const;
     // A close request: close-query, then close and hide. False when refused.
     bool Close();
@@ -376,6 +375,13 @@ public:
     void WindowFinished(int result);
 
 private:
+    friend class TScreenUser;
+    friend class TScriptedUser;
+    // The person's modal step: Qt's modal loop, until a result ends it.
+    int RunModalLoop();
+    // A scripted step: the form shown and active, without a loop, while step runs.
+    int ShowForStep(const std::function<int(TForm&)>& step);
+
     TFormStyle style_;
     QWidget* window_;
     QWidget* client_;
@@ -387,6 +393,7 @@ private:
     bool showHint_ = true;
     int modalResult_ = mrNone;
     bool modal_ = false;
+    bool looping_ = false;
     bool destroyHandled_ = false;
     TControl* activeControl_ = nullptr;
 };

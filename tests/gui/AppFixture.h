@@ -6,8 +6,8 @@
 #include "app/AllForms.h"
 #include "app/QivaMain.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/ScriptedUser.h"
 #include "tests/support/HelpRecorder.h"
+#include "tests/support/Script.h"
 
 #include <gtest/gtest.h>
 

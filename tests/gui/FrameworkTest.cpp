@@ -6,8 +6,8 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/QtBridge.h"
-#include "platform/ui/ScriptedUser.h"
 #include "tests/support/HelpRecorder.h"
+#include "tests/support/Script.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,6 +23,8 @@
 
 namespace platform {
 namespace {
+
+using testkit::TScript;
 
 const char* const AppTitle = "Framework Title";
 
