@@ -33,6 +33,18 @@ TDlgGrpLst* DlgGrpLst = nullptr;
 const TFont* GrpListFontSource = nullptr;
 
 TDlgGrpLst::TDlgGrpLst() : TForm(TFormStyle::fsDialog) {
+    NameComponents({{this, "DlgGrpLst"},         {&MainMenu, "MainMenu"},
+                    {&MnuEdit, "MnuEdit"},       {&MnuEditAdd, "MnuEditAdd"},
+                    {&MnuEditChg, "MnuEditChg"}, {&MnuEditDel, "MnuEditDel"},
+                    {&Options1, "Options1"},     {&MnuOptionsFont, "MnuOptionsFont"},
+                    {&PopupMenu, "PopupMenu"},   {&PopAdd, "PopAdd"},
+                    {&PopChange, "PopChange"},   {&PopDelete, "PopDelete"},
+                    {&Toolbar, "Toolbar"},       {&BtnAdd, "BtnAdd"},
+                    {&BtnChange, "BtnChange"},   {&BtnDelete, "BtnDelete"},
+                    {&BtnFont, "BtnFont"},       {&Bevel1, "Bevel1"},
+                    {&GrpList, "GrpList"},       {&OKBtn, "OKBtn"},
+                    {&CancelBtn, "CancelBtn"},   {&BitBtn1, "BitBtn1"},
+                    {&DlgGrpFont, "DlgGrpFont"}});
     MainMenu.Add(MnuEdit);
     MnuEdit.Add(MnuEditAdd);
     MnuEdit.Add(MnuEditChg);

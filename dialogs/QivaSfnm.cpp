@@ -12,6 +12,13 @@ using platform::TFormStyle;
 TDlgFindFnm* DlgFindFnm = nullptr;
 
 TDlgFindFnm::TDlgFindFnm() : TForm(TFormStyle::fsDialog) {
+    NameComponents({{this, "DlgFindFnm"},
+                    {&Bevel1, "Bevel1"},
+                    {&LblFnm, "LblFnm"},
+                    {&TxtFnm, "TxtFnm"},
+                    {&ChkIgnore, "ChkIgnore"},
+                    {&OKBtn, "OKBtn"},
+                    {&CancelBtn, "CancelBtn"}});
     SetUpDialog(*this, "Find file", 427, 103);
     Bevel1.SetBounds(10, 10, 410, 35);
     LblFnm.SetBounds(18, 19, 44, 16);

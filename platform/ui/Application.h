@@ -44,7 +44,6 @@ public:
         Adopt(form);
     }
     TForm* MainForm() const { return mainForm_; }
-    const std::vector<TForm*>& Forms() const { return forms_; }
 
     // Shows the main form and runs the message loop until it closes; then destroys the
     // forms, the main form's destruction handler first.

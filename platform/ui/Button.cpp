@@ -10,9 +10,9 @@ namespace platform {
 
 namespace {
 
-TForm* FormOf(TWinParent* parent) {
+TForm* FormOf(QWidget* client) {
     // Walk up the widget tree to the form's window; the forms register themselves there.
-    QWidget* w = parent->ClientWidget();
+    QWidget* w = client;
     while (w && !w->isWindow())
         w = w->parentWidget();
     return w ? static_cast<TForm*>(w->property("qivaForm").value<void*>()) : nullptr;
@@ -21,7 +21,7 @@ TForm* FormOf(TWinParent* parent) {
 } // namespace
 
 TButton::TButton(TWinParent* parent, TButtonKind kind, const std::string& caption)
-    : TControl(parent, new QPushButton(parent->ClientWidget())), form_(FormOf(parent)) {
+    : TControl(parent, new QPushButton(ClientOf(parent))), form_(FormOf(ClientOf(parent))) {
     auto* button = static_cast<QPushButton*>(widget_);
     button->setAutoDefault(false);
     switch (kind) {

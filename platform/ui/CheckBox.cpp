@@ -8,7 +8,7 @@
 namespace platform {
 
 TCheckBox::TCheckBox(TWinParent* parent, const std::string& caption)
-    : TControl(parent, new QCheckBox(FromAnsi(caption), parent->ClientWidget())) {}
+    : TControl(parent, new QCheckBox(FromAnsi(caption), ClientOf(parent))) {}
 
 bool TCheckBox::Checked() const {
     return static_cast<QCheckBox*>(widget_)->isChecked();

@@ -14,7 +14,7 @@
 namespace platform {
 
 TComboBox::TComboBox(TWinParent* parent, TComboStyle style)
-    : TControl(parent, new QComboBox(parent->ClientWidget())), style_(style) {
+    : TControl(parent, new QComboBox(ClientOf(parent))), style_(style) {
     auto* combo = static_cast<QComboBox*>(widget_);
     combo->setEditable(style == TComboStyle::csDropDown);
     combo->setInsertPolicy(QComboBox::NoInsert);

@@ -44,6 +44,11 @@ TComponent::~TComponent() {
     delete context_;
 }
 
+void TComponent::SetName(const std::string& name) {
+    name_ = name;
+    NameChanged();
+}
+
 void TComponent::Fire(const TNotifyEvent& event) {
     if (event)
         Application.Dispatch([&] { event(this); });
@@ -63,6 +68,18 @@ TControl::~TControl() {
         auto& list = parent_->aligned_;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
     }
+}
+
+void TControl::NameChanged() {
+    widget_->setObjectName(QString::fromStdString(Name()));
+}
+
+QWidget* TControl::WidgetOf(const TControl* control) {
+    return control ? control->widget_ : nullptr;
+}
+
+QWidget* TControl::ClientOf(const TWinParent* parent) {
+    return parent->ClientWidget();
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
@@ -172,9 +189,9 @@ void TWinParent::RealignChildren() {
         return;
     QRect rest = client->contentsRect();
     for (TControl* c : aligned_) {
-        if (c->Widget()->isHidden())
+        if (c->widget_->isHidden())
             continue;
-        QWidget* w = c->Widget();
+        QWidget* w = c->widget_;
         switch (c->Align()) {
         case TAlign::alTop:
             w->setGeometry(rest.left(), rest.top(), rest.width(), w->height());
@@ -197,9 +214,9 @@ void TWinParent::RealignChildren() {
         }
     }
     for (TControl* c : aligned_)
-        if (c->Align() == TAlign::alClient && !c->Widget()->isHidden())
-            c->Widget()->setGeometry(rest.left(), rest.top(), std::max(0, rest.width()),
-                                     std::max(0, rest.height()));
+        if (c->Align() == TAlign::alClient && !c->widget_->isHidden())
+            c->widget_->setGeometry(rest.left(), rest.top(), std::max(0, rest.width()),
+                                    std::max(0, rest.height()));
 }
 
 } // namespace platform

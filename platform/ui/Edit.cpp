@@ -27,7 +27,7 @@ void LimitTyping(QLineEdit* edit, int maxLength, qsizetype textLength) {
 
 } // namespace
 
-TEdit::TEdit(TWinParent* parent) : TControl(parent, new QLineEdit(parent->ClientWidget())) {
+TEdit::TEdit(TWinParent* parent) : TControl(parent, new QLineEdit(ClientOf(parent))) {
     auto* edit = static_cast<QLineEdit*>(widget_);
     edit->setValidator(new AnsiValidator(edit));
     edit->setMaxLength(32767);

@@ -249,7 +249,7 @@ void TForm::SetTabOrder(std::initializer_list<TControl*> controls) {
     const TControl* previous = nullptr;
     for (TControl* c : controls) {
         if (previous)
-            QWidget::setTabOrder(previous->Widget(), c->Widget());
+            QWidget::setTabOrder(previous->widget_, c->widget_);
         previous = c;
     }
 }
@@ -262,6 +262,15 @@ void TForm::UpdateSizeLimits() {
 
 void TForm::SetIcon(const char* const* xpm) {
     window_->setWindowIcon(QIcon(QPixmap(xpm)));
+}
+
+void TForm::NameComponents(std::initializer_list<std::pair<TComponent*, const char*>> components) {
+    for (const auto& [component, name] : components)
+        component->SetName(name);
+}
+
+void TForm::NameChanged() {
+    window_->setObjectName(QString::fromStdString(Name()));
 }
 
 QWidget* TForm::ClientWidget() const {

@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QObject;
@@ -40,15 +41,20 @@ public:
     TComponent(const TComponent&) = delete;
     TComponent& operator=(const TComponent&) = delete;
 
-    std::string Name;
+    // The name its form gives it. Its Qt object carries the same name, so that what looks at
+    // the widgets from outside (an accessibility tool, a test) can tell which one it is.
+    void SetName(const std::string& name);
+    const std::string& Name() const { return name_; }
     // A handler run through the dispatch point, with this component as sender.
     void Fire(const TNotifyEvent& event);
 
 protected:
     QObject* Context() const { return context_; }
+    virtual void NameChanged() {}
 
 private:
     QObject* context_;
+    std::string name_;
 };
 
 class TWinParent;
@@ -86,17 +92,20 @@ public:
 
     TNotifyEvent OnDblClick;
 
-    // For the window side and tests on real widgets.
-    QWidget* Widget() const { return widget_; }
-
 protected:
     TControl(TWinParent* parent, QWidget* widget);
     virtual void FontChanged() {}
+    void NameChanged() override;
+    // The widget another control shows, and the area where a new control goes.
+    static QWidget* WidgetOf(const TControl* control);
+    static QWidget* ClientOf(const TWinParent* parent);
 
     QWidget* widget_;
     TWinParent* parent_;
 
 private:
+    friend class TWinParent;
+    friend class TForm;
     TAlign align_ = TAlign::alNone;
     TFont font_;
     std::string hint_;
@@ -107,20 +116,19 @@ private:
 class TWinParent {
 public:
     virtual ~TWinParent() = default;
-    virtual QWidget* ClientWidget() const = 0;
     // The design font that children take until they are given their own.
     virtual const TFont& ParentFont() const = 0;
     void RealignChildren();
 
 private:
     friend class TControl;
+    virtual QWidget* ClientWidget() const = 0;
     std::vector<TControl*> aligned_;
 };
 
 class TPanel : public TControl, public TWinParent {
 public:
     explicit TPanel(TWinParent* parent);
-    QWidget* ClientWidget() const override { return widget_; }
     const TFont& ParentFont() const override { return Font(); }
 
     void SetCaption(const std::string& caption);
@@ -130,6 +138,7 @@ public:
                   bool singleBorder = false);
 
 private:
+    QWidget* ClientWidget() const override { return widget_; }
     void FontChanged() override;
     std::string caption_;
 };
@@ -361,9 +370,6 @@ public:
     int ModalResult() const { return modalResult_; }
     bool Modal() const { return modal_; }
 
-    QWidget* ClientWidget() const override;
-    QWidget* Widget() const { return window_; }
-
     // Called by the application object.
     void DoCreate();
     void DoDestroy();
@@ -374,9 +380,16 @@ public:
     bool WindowCloseRequested();
     void WindowFinished(int result);
 
+protected:
+    // Names the form's components as its design does.
+    static void
+    NameComponents(std::initializer_list<std::pair<TComponent*, const char*>> components);
+    void NameChanged() override;
+
 private:
     friend class TScreenUser;
     friend class TScriptedUser;
+    QWidget* ClientWidget() const override;
     // The person's modal step: Qt's modal loop, until a result ends it.
     int RunModalLoop();
     // A scripted step: the form shown and active, without a loop, while step runs.

@@ -20,7 +20,7 @@ struct TListBox::Impl {
 };
 
 TListBox::TListBox(TWinParent* parent)
-    : TControl(parent, new QListView(parent->ClientWidget())), impl_(std::make_unique<Impl>()) {
+    : TControl(parent, new QListView(ClientOf(parent))), impl_(std::make_unique<Impl>()) {
     auto* view = static_cast<QListView*>(widget_);
     impl_->view = view;
     impl_->model = new LineModel(view);

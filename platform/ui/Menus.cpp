@@ -87,6 +87,7 @@ void TMenuItem::EnsureMenu() {
     if (menu_)
         return;
     menu_ = new QMenu(FromAnsi(caption_));
+    menu_->setObjectName(QString::fromStdString(Name()));
     menu_->menuAction()->setProperty("qivaItem", QVariant::fromValue<void*>(this));
     menu_->installEventFilter(new MenuHelpFilter(Context()));
     QObject::connect(menu_, &QMenu::aboutToShow, Context(), [this] { MenuOpening(); });
@@ -104,6 +105,12 @@ void TMenuItem::Attach(QMenu* menu) {
     if (break_)
         menu->addSeparator();
     menu->addAction(action_);
+}
+
+void TMenuItem::NameChanged() {
+    action_->setObjectName(QString::fromStdString(Name()));
+    if (menu_)
+        menu_->setObjectName(QString::fromStdString(Name()));
 }
 
 int TMenuItem::EffectiveHelpContext() const {
@@ -153,7 +160,14 @@ void TMainMenu::Add(TMenuItem& item) {
     item.EnsureMenu();
 }
 
+void TMainMenu::NameChanged() {
+    if (bar_)
+        bar_->setObjectName(QString::fromStdString(Name()));
+}
+
 void TMainMenu::AttachTo(QWidget* menuBar) {
+    bar_ = menuBar;
+    NameChanged();
     auto* bar = static_cast<QMenuBar*>(menuBar);
     for (TMenuItem* item : items_)
         bar->addMenu(item->menu_);
@@ -176,8 +190,8 @@ void TPopupMenu::Popup(int x, int y) {
     menu_->popup(QPoint(x, y));
 }
 
-void TPopupMenu::PreparePopup() {
-    Fire(OnPopup);
+void TPopupMenu::NameChanged() {
+    menu_->setObjectName(QString::fromStdString(Name()));
 }
 
 } // namespace platform

@@ -42,8 +42,8 @@ public:
     // Runs when chosen; for an item with a submenu, when the submenu opens.
     TNotifyEvent OnClick;
 
-    QAction* Action() const { return action_; }
-    QMenu* SubMenu() const { return menu_; }
+protected:
+    void NameChanged() override;
 
 private:
     friend class TMainMenu;
@@ -70,11 +70,16 @@ public:
     ~TMainMenu() override;
     void Add(TMenuItem& item);
     const std::vector<TMenuItem*>& Items() const { return items_; }
-    // Item shortcuts work in this window; F1 on a highlighted item asks for its help.
-    void AttachTo(QWidget* menuBar);
+
+protected:
+    void NameChanged() override;
 
 private:
+    friend class TForm;
+    // Item shortcuts work in this window; F1 on a highlighted item asks for its help.
+    void AttachTo(QWidget* menuBar);
     std::vector<TMenuItem*> items_;
+    QWidget* bar_ = nullptr;
 };
 
 class TPopupMenu : public TComponent {
@@ -85,11 +90,10 @@ public:
     const std::vector<TMenuItem*>& Items() const { return items_; }
     // Runs OnPopup, then shows the menu at the screen position.
     void Popup(int x, int y);
-    // Runs OnPopup without showing the menu, as opening it would.
-    void PreparePopup();
     TNotifyEvent OnPopup;
 
-    QMenu* Menu() const { return menu_; }
+protected:
+    void NameChanged() override;
 
 private:
     std::vector<TMenuItem*> items_;

@@ -63,7 +63,7 @@ protected:
 
 } // namespace
 
-TPanel::TPanel(TWinParent* parent) : TControl(parent, new PanelWidget(parent->ClientWidget())) {
+TPanel::TPanel(TWinParent* parent) : TControl(parent, new PanelWidget(ClientOf(parent))) {
     widget_->installEventFilter(new RealignFilter(Context(), this));
 }
 

@@ -10,7 +10,7 @@
 namespace platform {
 
 TSpeedButton::TSpeedButton(TWinParent* parent)
-    : TControl(parent, new QToolButton(parent->ClientWidget())) {
+    : TControl(parent, new QToolButton(ClientOf(parent))) {
     auto* button = static_cast<QToolButton*>(widget_);
     button->setFocusPolicy(Qt::NoFocus);
     button->setIconSize(QSize(16, 16));

@@ -10,7 +10,7 @@
 
 namespace platform {
 
-TLabel::TLabel(TWinParent* parent) : TControl(parent, new QLabel(parent->ClientWidget())) {
+TLabel::TLabel(TWinParent* parent) : TControl(parent, new QLabel(ClientOf(parent))) {
     auto* label = static_cast<QLabel*>(widget_);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -40,16 +40,16 @@ void TLabel::SetWordWrap(bool wrap) {
 }
 
 void TLabel::SetFocusControl(TControl* control) {
-    static_cast<QLabel*>(widget_)->setBuddy(control ? control->Widget() : nullptr);
+    static_cast<QLabel*>(widget_)->setBuddy(WidgetOf(control));
 }
 
-TBevel::TBevel(TWinParent* parent) : TControl(parent, new QFrame(parent->ClientWidget())) {
+TBevel::TBevel(TWinParent* parent) : TControl(parent, new QFrame(ClientOf(parent))) {
     auto* frame = static_cast<QFrame*>(widget_);
     frame->setFrameShape(QFrame::Box);
     frame->setFrameShadow(QFrame::Sunken);
 }
 
-TImage::TImage(TWinParent* parent) : TControl(parent, new QLabel(parent->ClientWidget())) {
+TImage::TImage(TWinParent* parent) : TControl(parent, new QLabel(ClientOf(parent))) {
     static_cast<QLabel*>(widget_)->setScaledContents(true);
 }
 

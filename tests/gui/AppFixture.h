@@ -8,6 +8,7 @@
 #include "platform/ui/Application.h"
 #include "tests/support/HelpRecorder.h"
 #include "tests/support/Script.h"
+#include "tests/support/Widgets.h"
 
 #include <gtest/gtest.h>
 
