@@ -83,7 +83,14 @@ TApplication::TApplication() : impl_(std::make_unique<Impl>()) {
     helpSink_ = &impl_->engine;
 }
 
-TApplication::~TApplication() = default;
+TApplication::~TApplication() {
+    // Still here, the Qt application object is one whose loop never returned: the program
+    // is ending from inside it (Qt exits when the display goes away). Deleting it under its
+    // own running loop would crash the ending; the process is going anyway.
+    if (impl_->app)
+        (void)impl_->app.release();
+    SetUserInterface(nullptr);
+}
 
 void TApplication::Initialize(int& argc, char** argv) {
     if (!QApplication::instance())
