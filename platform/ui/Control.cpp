@@ -160,7 +160,6 @@ void TControl::SetColor(std::int32_t color) {
 }
 
 void TControl::SetHint(const std::string& hint) {
-    hint_ = hint;
     widget_->setToolTip(FromAnsi(hint));
 }
 

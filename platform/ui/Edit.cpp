@@ -67,8 +67,4 @@ void TEdit::SelectAll() {
     static_cast<QLineEdit*>(widget_)->selectAll();
 }
 
-std::string TEdit::SelectedText() const {
-    return ToAnsiLossy(static_cast<QLineEdit*>(widget_)->selectedText());
-}
-
 } // namespace platform

@@ -216,7 +216,6 @@ void TForm::SetFont(const TFont& font) {
 }
 
 void TForm::SetMenu(TMainMenu* menu) {
-    menu_ = menu;
     auto* bar = new QMenuBar(window_);
     static_cast<QVBoxLayout*>(window_->layout())->setMenuBar(bar);
     menu->AttachTo(bar);

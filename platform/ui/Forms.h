@@ -85,7 +85,6 @@ public:
     const TFont& Font() const { return font_; }
     void SetColor(std::int32_t color);
     void SetHint(const std::string& hint);
-    std::string Hint() const { return hint_; }
     void SetPopupMenu(TPopupMenu* menu);
     TPopupMenu* PopupMenu() const { return popup_; }
     void Repaint();
@@ -108,7 +107,6 @@ private:
     friend class TForm;
     TAlign align_ = TAlign::alNone;
     TFont font_;
-    std::string hint_;
     TPopupMenu* popup_ = nullptr;
 };
 
@@ -211,7 +209,6 @@ public:
     void SetCharCase(TEditCharCase charCase);
     TEditCharCase CharCase() const { return charCase_; }
     void SelectAll();
-    std::string SelectedText() const;
 
 private:
     int maxLength_ = 0;
@@ -347,10 +344,8 @@ public:
     const TFont& Font() const { return font_; }
     const TFont& ParentFont() const override { return font_; }
     void SetMenu(TMainMenu* menu);
-    TMainMenu* Menu() const { return menu_; }
     // A dialog's help topic, shown by F1 anywhere in it.
     void SetHelpContext(int context);
-    int HelpContext() const { return helpContext_; }
     // Tool tips of the form and its controls.
     void SetShowHint(bool show);
     bool ShowHint() const { return showHint_; }
@@ -398,7 +393,6 @@ private:
     TFormStyle style_;
     QWidget* window_;
     QWidget* client_;
-    TMainMenu* menu_ = nullptr;
     std::string caption_;
     TFont font_;
     TPosition position_ = TPosition::poDesigned;

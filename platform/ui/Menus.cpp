@@ -68,7 +68,7 @@ protected:
 } // namespace
 
 TMenuItem::TMenuItem(const std::string& caption, const std::string& shortcut, int helpContext)
-    : caption_(caption), shortcut_(shortcut), helpContext_(helpContext) {
+    : caption_(caption), helpContext_(helpContext) {
     // A separator's "-" is the design's mark, not a text to show.
     action_ = new QAction(caption == "-" ? QString() : FromAnsi(caption), Context());
     action_->setProperty("qivaItem", QVariant::fromValue<void*>(this));
@@ -97,7 +97,6 @@ void TMenuItem::EnsureMenu() {
 void TMenuItem::Add(TMenuItem& item) {
     EnsureMenu();
     item.parent_ = this;
-    items_.push_back(&item);
     item.Attach(menu_);
 }
 
@@ -182,7 +181,6 @@ TPopupMenu::~TPopupMenu() {
 }
 
 void TPopupMenu::Add(TMenuItem& item) {
-    items_.push_back(&item);
     item.Attach(menu_);
 }
 

@@ -20,12 +20,8 @@ public:
     ~TMenuItem() override;
 
     void Add(TMenuItem& item);
-    const std::vector<TMenuItem*>& Items() const { return items_; }
-    TMenuItem* Parent() const { return parent_; }
 
     std::string Caption() const { return caption_; }
-    std::string ShortCut() const { return shortcut_; }
-    int HelpContext() const { return helpContext_; }
     // The item's context, or the nearest enclosing menu's that has one.
     int EffectiveHelpContext() const;
     void SetChecked(bool checked);
@@ -54,12 +50,10 @@ private:
     void MenuOpening();
 
     std::string caption_;
-    std::string shortcut_;
     int helpContext_;
     bool checked_ = false;
     bool break_ = false;
     TMenuItem* parent_ = nullptr;
-    std::vector<TMenuItem*> items_;
     QAction* action_ = nullptr;
     QMenu* menu_ = nullptr;
 };
@@ -69,7 +63,6 @@ public:
     TMainMenu();
     ~TMainMenu() override;
     void Add(TMenuItem& item);
-    const std::vector<TMenuItem*>& Items() const { return items_; }
 
 protected:
     void NameChanged() override;
@@ -87,7 +80,6 @@ public:
     TPopupMenu();
     ~TPopupMenu() override;
     void Add(TMenuItem& item);
-    const std::vector<TMenuItem*>& Items() const { return items_; }
     // Runs OnPopup, then shows the menu at the screen position.
     void Popup(int x, int y);
     TNotifyEvent OnPopup;
@@ -96,7 +88,6 @@ protected:
     void NameChanged() override;
 
 private:
-    std::vector<TMenuItem*> items_;
     QMenu* menu_;
 };
 

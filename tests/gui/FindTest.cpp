@@ -5,6 +5,8 @@
 #include "dialogs/QivaSfnm.h"
 #include "dialogs/QivaStxt.h"
 
+#include <QLineEdit>
+
 namespace qiva::testing {
 
 using namespace platform;
@@ -494,7 +496,7 @@ TEST_F(FindTest, FindDialogSelectsItsWholeKeyWhenActivated) {
     script.Modal([](TForm& form) {
         auto& dlg = dynamic_cast<TDlgFindTxt&>(form);
         EXPECT_EQ(dlg.TxtText.Text(), "alpha");
-        EXPECT_EQ(dlg.TxtText.SelectedText(), "alpha");
+        EXPECT_EQ(WidgetOf<QLineEdit>(dlg, dlg.TxtText)->selectedText(), "alpha");
         return int(mrCancel);
     });
     Main().MnuSearchFindTxt.Click();

@@ -77,7 +77,7 @@ TEST_F(HelpAboutTest, F1OnAHighlightedMenuItemOpensItsMenusTopic) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item->Caption());
         help.Calls.clear();
-        QMenu* menu = SubMenuOf(m, *c.item->Parent());
+        QMenu* menu = MenuHolding(ActionOf(m, *c.item));
         ASSERT_NE(menu, nullptr);
         menu->popup(WindowOf(m)->mapToGlobal(QPoint(20, 20)));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));

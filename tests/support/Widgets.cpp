@@ -61,6 +61,14 @@ QMenu* SubMenuOf(const platform::TForm& form, const platform::TMenuItem& item) {
     return action ? action->menu() : nullptr;
 }
 
+QMenu* MenuHolding(QAction* action) {
+    if (action)
+        for (QObject* object : action->associatedObjects())
+            if (auto* menu = qobject_cast<QMenu*>(object))
+                return menu;
+    return nullptr;
+}
+
 QMenu* PopupOf(const platform::TPopupMenu& popup) {
     if (popup.Name().empty())
         return nullptr;

@@ -26,6 +26,8 @@ QMenuBar* MenuBarOf(const platform::TForm& form);
 QAction* ActionOf(const platform::TForm& form, const platform::TMenuItem& item);
 // The menu that an item of the menu bar opens.
 QMenu* SubMenuOf(const platform::TForm& form, const platform::TMenuItem& item);
+// The menu that shows an action.
+QMenu* MenuHolding(QAction* action);
 
 QMenu* PopupOf(const platform::TPopupMenu& popup);
 QAction* ActionOf(const platform::TPopupMenu& popup, const platform::TMenuItem& item);
