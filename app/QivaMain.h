@@ -135,16 +135,15 @@ public:
     std::string LastTxt;
     std::unique_ptr<TFont> GrpListFont;
 
-    // Life of the window
+    // Life of the window (QivaMainStartupShutdown.cpp)
     void FormCreate() override;
     void FormShow() override;
     void FormCloseQuery(bool& canClose) override;
     void FormClose() override;
     void FormDestroy() override;
-    void WMGetMinMaxInfo(TMinMaxInfo& info) override;
     void AppIdle(bool& done);
 
-    // View and command states
+    // View and command states (QivaMainViewStates.cpp)
     void ApplySettings();
     void UpdateToolbar();
     bool CanChange();
@@ -153,6 +152,7 @@ public:
     bool CanFindAgain();
     std::int16_t MinWidth();
     std::int16_t MinHeight();
+    void WMGetMinMaxInfo(TMinMaxInfo& info) override;
     void ApplyListFont();
     void ListBoxClick(TComponent* Sender);
     void MnuEditClick(TComponent* Sender);
@@ -165,11 +165,11 @@ public:
     void MnuOptionsSavePosClick(TComponent* Sender);
     void MnuOptionsFontClick(TComponent* Sender);
 
-    // Help
+    // Help (QivaMainHelp.cpp)
     void MnuHelpClick(TComponent* Sender);
     void MnuHelpAboutClick(TComponent* Sender);
 
-    // Catalog files
+    // Catalog files (QivaMainCatalogFiles.cpp)
     void MnuFileNewDosClick(TComponent* Sender);
     void MnuFileNewLngClick(TComponent* Sender);
     void MnuFileOpenClick(TComponent* Sender);
@@ -201,26 +201,26 @@ public:
     // that exact name, the one whose name differs from it only in letter case.
     std::string GroupFileName(const std::string& catalogPath) const;
 
-    // Display order
+    // Display order (QivaMainDisplayOrder.cpp)
     void SetDisplayOrder(bool byGroup);
     void MnuOptionsGrpOrderClick(TComponent* Sender);
     void PopHdrFnmOrderClick(TComponent* Sender);
     void PopHdrGrpOrderClick(TComponent* Sender);
     void PopMnuHeaderPopup(TComponent* Sender);
 
-    // Entry editing
+    // Entry editing (QivaMainEntryEditing.cpp)
     void MnuEditAddClick(TComponent* Sender);
     void MnuEditChangeClick(TComponent* Sender);
     void MnuEditDeleteClick(TComponent* Sender);
     void MnuEditGrpListClick(TComponent* Sender);
 
-    // Find commands
+    // Find commands (QivaMainFind.cpp)
     void MnuSearchFindFnmClick(TComponent* Sender);
     void MnuSearchFindGrpClick(TComponent* Sender);
     void MnuSearchFindTxtClick(TComponent* Sender);
     void MnuSearchFindAgainClick(TComponent* Sender);
 
-    // The layout tells the window
+    // The layout tells the window (QivaMainViewStates.cpp)
     void FileDialogDefaults(const std::string& defaultExt, int filterIndex) override;
     void HeaderCaption(const std::string& caption) override;
 
