@@ -1,102 +1,113 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The main window's form: its menus, bars and list, and which command each entry point runs.
 #include "app/QivaMain.h"
 
-#include "app/CommandLine.h"
-#include "core/FileNameOrder.h"
 #include "dialogs/Glyphs.h"
-#include "dialogs/QivaAbou.h"
-#include "dialogs/QivaEAdd.h"
-#include "dialogs/QivaEchg.h"
-#include "dialogs/QivaEdel.h"
-#include "dialogs/QivaGLst.h"
-#include "dialogs/QivaSGrp.h"
-#include "dialogs/QivaSfnm.h"
-#include "dialogs/QivaStxt.h"
-#include "platform/base/FileErrors.h"
-#include "platform/base/FileSystem.h"
-#include "platform/base/TextFile.h"
 #include "platform/ui/Application.h"
-#include "text/QivaStr.h"
-
-#include <cmath>
-#include <cstdlib>
-#include <filesystem>
 
 namespace qiva {
 
 using platform::Application;
-using platform::CanReadFile;
 using platform::clBlack;
-using platform::DefaultFont;
-using platform::EFOpenError;
-using platform::ExistingPathIgnoringCase;
 using platform::fdEffects;
 using platform::fdFixedPitchOnly;
-using platform::FileExists;
-using platform::HELP_CONTEXT;
-using platform::HELP_INDEX;
-using platform::HELP_QUIT;
-using platform::mbOK;
-using platform::mbOKCancel;
-using platform::mbYesNoCancel;
-using platform::MessageDlg;
-using platform::mrNo;
-using platform::mrOk;
-using platform::mrYes;
 using platform::ofCreatePrompt;
 using platform::ofHideReadOnly;
 using platform::ofPathMustExist;
-using platform::ReadTextLines;
-using platform::ReplaceFileAtomically;
 using platform::TAlign;
 using platform::TAlignment;
 using platform::TBevelCut;
-using platform::TBoxText;
 using platform::TComponent;
-using platform::TEditCharCase;
-using platform::TFileDialog;
-using platform::TForm;
 using platform::TFormStyle;
-using platform::THiddenWhile;
-using platform::THourGlass;
 using platform::TMenuItem;
-using platform::TMinMaxInfo;
-using platform::TMsgDlgType;
 using platform::TPosition;
-using platform::TSortedLines;
 using platform::TSpeedButton;
-using platform::TStringList;
-using platform::WriteTextLines;
 
 TMainWnd* MainWnd = nullptr;
 
 namespace {
 
-const char* const CatalogFilter =
-    "DOS name cat (*.qvc)|*.qvc|Long name cat (*.qve)|*.qve|All files (*.*)|*.*";
-
 // The PNGs of the installed icon, built into the program, one per size.
 const char* const AppIconFolder = ":/app-icon";
-
-constexpr long double HeaderHeightFactor = 1.4L;
-
-// Lower-cases the ASCII letters of a path, keeping all of it.
-std::string LowerAscii(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c + 32);
-    return s;
-}
-
-// Empties the scratch list when a command leaves, on every path.
-struct EmptyAfter {
-    TStringList& list;
-    ~EmptyAfter() { list.Clear(); }
-};
 
 } // namespace
 
 TMainWnd::TMainWnd() : TForm(TFormStyle::fsMainWindow) {
+    NameComponents({{this, "MainWnd"},
+                    {&MainMenu, "MainMenu"},
+                    {&MnuFile, "MnuFile"},
+                    {&MnuFileNew, "MnuFileNew"},
+                    {&MnuFileNewDos, "MnuFileNewDos"},
+                    {&MnuFileNewLng, "MnuFileNewLng"},
+                    {&MnuFileOpen, "MnuFileOpen"},
+                    {&MnuFileSave, "MnuFileSave"},
+                    {&MnuFileSaveAs, "MnuFileSaveAs"},
+                    {&MnuFileSep1, "MnuFileSep1"},
+                    {&MnuFileExit, "MnuFileExit"},
+                    {&MnuEdit, "MnuEdit"},
+                    {&MnuEditAdd, "MnuEditAdd"},
+                    {&MnuEditChange, "MnuEditChange"},
+                    {&MnuEditDelete, "MnuEditDelete"},
+                    {&MnuEditSep1, "MnuEditSep1"},
+                    {&MnuEditGrpList, "MnuEditGrpList"},
+                    {&MnuSearch, "MnuSearch"},
+                    {&MnuSearchFindFnm, "MnuSearchFindFnm"},
+                    {&MnuSearchFindGrp, "MnuSearchFindGrp"},
+                    {&MnuSearchFindTxt, "MnuSearchFindTxt"},
+                    {&MnuSearchSep1, "MnuSearchSep1"},
+                    {&MnuSearchFindAgain, "MnuSearchFindAgain"},
+                    {&MnuOptions, "MnuOptions"},
+                    {&MnuOptionsGrpOrder, "MnuOptionsGrpOrder"},
+                    {&MnuOptionsSep1, "MnuOptionsSep1"},
+                    {&MnuOptionsToolbar, "MnuOptionsToolbar"},
+                    {&MnuOptionsHeader, "MnuOptionsHeader"},
+                    {&MnuOptionsStatusBar, "MnuOptionsStatusBar"},
+                    {&MnuOptionsHints, "MnuOptionsHints"},
+                    {&MnuOptionsSavePos, "MnuOptionsSavePos"},
+                    {&MnuOptionsFont, "MnuOptionsFont"},
+                    {&MnuHelp, "MnuHelp"},
+                    {&MnuHelpIndex, "MnuHelpIndex"},
+                    {&MnuHelpGeneral, "MnuHelpGeneral"},
+                    {&MnuHelpMainData, "MnuHelpMainData"},
+                    {&MnuHelpGroupData, "MnuHelpGroupData"},
+                    {&MnuHelpSep1, "MnuHelpSep1"},
+                    {&MnuHelpAbout, "MnuHelpAbout"},
+                    {&PopMnuListBox, "PopMnuListBox"},
+                    {&PopAdd, "PopAdd"},
+                    {&PopChange, "PopChange"},
+                    {&PopDelete, "PopDelete"},
+                    {&PopGrpList, "PopGrpList"},
+                    {&PopGrpOrder, "PopGrpOrder"},
+                    {&PopFindFnm, "PopFindFnm"},
+                    {&PopFindGrp, "PopFindGrp"},
+                    {&PopFindTxt, "PopFindTxt"},
+                    {&PopFindAgain, "PopFindAgain"},
+                    {&PopMnuHeader, "PopMnuHeader"},
+                    {&PopHdrGrpOrder, "PopHdrGrpOrder"},
+                    {&PopHdrFnmOrder, "PopHdrFnmOrder"},
+                    {&Toolbar, "Toolbar"},
+                    {&BtnFileExit, "BtnFileExit"},
+                    {&BtnFileSave, "BtnFileSave"},
+                    {&BtnEditAdd, "BtnEditAdd"},
+                    {&BtnEditChange, "BtnEditChange"},
+                    {&BtnEditDelete, "BtnEditDelete"},
+                    {&BtnOptionsGrpOrder, "BtnOptionsGrpOrder"},
+                    {&BtnEditGrpList, "BtnEditGrpList"},
+                    {&BtnSearchFindFnm, "BtnSearchFindFnm"},
+                    {&BtnSearchFindTxt, "BtnSearchFindTxt"},
+                    {&BtnSearchFindGrp, "BtnSearchFindGrp"},
+                    {&BtnSearchFindAgain, "BtnSearchFindAgain"},
+                    {&BtnOptionsHints, "BtnOptionsHints"},
+                    {&BtnOptionsFont, "BtnOptionsFont"},
+                    {&BtnHelpInfo, "BtnHelpInfo"},
+                    {&StatusBar, "StatusBar"},
+                    {&StatusTxt, "StatusTxt"},
+                    {&PnlListBox, "PnlListBox"},
+                    {&Header, "Header"},
+                    {&ListBox, "ListBox"},
+                    {&DlgFont, "DlgFont"},
+                    {&DlgFileOpen, "DlgFileOpen"},
+                    {&DlgFileSave, "DlgFileSave"}});
     // Menus
     MainMenu.Add(MnuFile);
     MnuFile.Add(MnuFileNew);
@@ -195,58 +206,57 @@ TMainWnd::TMainWnd() : TForm(TFormStyle::fsMainWindow) {
     DlgFileSave.Options = ofHideReadOnly | ofPathMustExist;
 
     // One handler per command, reached from the menu, the tool bar and the popups alike.
-    auto bind = [this](std::initializer_list<TMenuItem*> items,
-                       void (TMainWnd::*handler)(TComponent*)) {
-        for (TMenuItem* item : items)
-            item->OnClick = [this, handler](TComponent* s) { (this->*handler)(s); };
+    using Handler = void (TMainWnd::*)(TComponent*);
+    struct Command {
+        TMenuItem* menuItem;
+        TSpeedButton* button;
+        TMenuItem* popupItem;
+        Handler handler;
     };
-    auto bindButton = [this](TSpeedButton& button, void (TMainWnd::*handler)(TComponent*)) {
-        button.OnClick = [this, handler](TComponent* s) { (this->*handler)(s); };
+    const Command commands[] = {
+        {&MnuFileNewDos, nullptr, nullptr, &TMainWnd::MnuFileNewDosClick},
+        {&MnuFileNewLng, nullptr, nullptr, &TMainWnd::MnuFileNewLngClick},
+        {&MnuFileOpen, nullptr, nullptr, &TMainWnd::MnuFileOpenClick},
+        {&MnuFileSave, &BtnFileSave, nullptr, &TMainWnd::MnuFileSaveClick},
+        {&MnuFileSaveAs, nullptr, nullptr, &TMainWnd::MnuFileSaveAsClick},
+        {&MnuFileExit, &BtnFileExit, nullptr, &TMainWnd::MnuFileExitClick},
+        {&MnuEdit, nullptr, nullptr, &TMainWnd::MnuEditClick},
+        {&MnuEditAdd, &BtnEditAdd, &PopAdd, &TMainWnd::MnuEditAddClick},
+        {&MnuEditChange, &BtnEditChange, &PopChange, &TMainWnd::MnuEditChangeClick},
+        {&MnuEditDelete, &BtnEditDelete, &PopDelete, &TMainWnd::MnuEditDeleteClick},
+        {&MnuEditGrpList, &BtnEditGrpList, &PopGrpList, &TMainWnd::MnuEditGrpListClick},
+        {&MnuSearch, nullptr, nullptr, &TMainWnd::MnuSearchClick},
+        {&MnuSearchFindFnm, &BtnSearchFindFnm, &PopFindFnm, &TMainWnd::MnuSearchFindFnmClick},
+        {&MnuSearchFindGrp, &BtnSearchFindGrp, &PopFindGrp, &TMainWnd::MnuSearchFindGrpClick},
+        {&MnuSearchFindTxt, &BtnSearchFindTxt, &PopFindTxt, &TMainWnd::MnuSearchFindTxtClick},
+        {&MnuSearchFindAgain, &BtnSearchFindAgain, &PopFindAgain,
+         &TMainWnd::MnuSearchFindAgainClick},
+        {&MnuOptionsGrpOrder, &BtnOptionsGrpOrder, &PopGrpOrder,
+         &TMainWnd::MnuOptionsGrpOrderClick},
+        {&MnuOptionsToolbar, nullptr, nullptr, &TMainWnd::MnuOptionsToolbarClick},
+        {&MnuOptionsHeader, nullptr, nullptr, &TMainWnd::MnuOptionsHeaderClick},
+        {&MnuOptionsStatusBar, nullptr, nullptr, &TMainWnd::MnuOptionsStatusBarClick},
+        {&MnuOptionsHints, &BtnOptionsHints, nullptr, &TMainWnd::MnuOptionsHintsClick},
+        {&MnuOptionsSavePos, nullptr, nullptr, &TMainWnd::MnuOptionsSavePosClick},
+        {&MnuOptionsFont, &BtnOptionsFont, nullptr, &TMainWnd::MnuOptionsFontClick},
+        {&MnuHelpIndex, &BtnHelpInfo, nullptr, &TMainWnd::MnuHelpClick},
+        {&MnuHelpGeneral, nullptr, nullptr, &TMainWnd::MnuHelpClick},
+        {&MnuHelpMainData, nullptr, nullptr, &TMainWnd::MnuHelpClick},
+        {&MnuHelpGroupData, nullptr, nullptr, &TMainWnd::MnuHelpClick},
+        {&MnuHelpAbout, nullptr, nullptr, &TMainWnd::MnuHelpAboutClick},
+        {nullptr, nullptr, &PopHdrGrpOrder, &TMainWnd::PopHdrGrpOrderClick},
+        {nullptr, nullptr, &PopHdrFnmOrder, &TMainWnd::PopHdrFnmOrderClick},
     };
-    bind({&MnuFileNewDos}, &TMainWnd::MnuFileNewDosClick);
-    bind({&MnuFileNewLng}, &TMainWnd::MnuFileNewLngClick);
-    bind({&MnuFileOpen}, &TMainWnd::MnuFileOpenClick);
-    bind({&MnuFileSave}, &TMainWnd::MnuFileSaveClick);
-    bind({&MnuFileSaveAs}, &TMainWnd::MnuFileSaveAsClick);
-    bind({&MnuFileExit}, &TMainWnd::MnuFileExitClick);
-    bind({&MnuEdit}, &TMainWnd::MnuEditClick);
-    bind({&MnuEditAdd, &PopAdd}, &TMainWnd::MnuEditAddClick);
-    bind({&MnuEditChange, &PopChange}, &TMainWnd::MnuEditChangeClick);
-    bind({&MnuEditDelete, &PopDelete}, &TMainWnd::MnuEditDeleteClick);
-    bind({&MnuEditGrpList, &PopGrpList}, &TMainWnd::MnuEditGrpListClick);
-    bind({&MnuSearch}, &TMainWnd::MnuSearchClick);
-    bind({&MnuSearchFindFnm, &PopFindFnm}, &TMainWnd::MnuSearchFindFnmClick);
-    bind({&MnuSearchFindGrp, &PopFindGrp}, &TMainWnd::MnuSearchFindGrpClick);
-    bind({&MnuSearchFindTxt, &PopFindTxt}, &TMainWnd::MnuSearchFindTxtClick);
-    bind({&MnuSearchFindAgain, &PopFindAgain}, &TMainWnd::MnuSearchFindAgainClick);
-    bind({&MnuOptionsGrpOrder, &PopGrpOrder}, &TMainWnd::MnuOptionsGrpOrderClick);
-    bind({&MnuOptionsToolbar}, &TMainWnd::MnuOptionsToolbarClick);
-    bind({&MnuOptionsHeader}, &TMainWnd::MnuOptionsHeaderClick);
-    bind({&MnuOptionsStatusBar}, &TMainWnd::MnuOptionsStatusBarClick);
-    bind({&MnuOptionsHints}, &TMainWnd::MnuOptionsHintsClick);
-    bind({&MnuOptionsSavePos}, &TMainWnd::MnuOptionsSavePosClick);
-    bind({&MnuOptionsFont}, &TMainWnd::MnuOptionsFontClick);
-    bind({&MnuHelpIndex, &MnuHelpGeneral, &MnuHelpMainData, &MnuHelpGroupData},
-         &TMainWnd::MnuHelpClick);
-    bind({&MnuHelpAbout}, &TMainWnd::MnuHelpAboutClick);
-    bind({&PopHdrGrpOrder}, &TMainWnd::PopHdrGrpOrderClick);
-    bind({&PopHdrFnmOrder}, &TMainWnd::PopHdrFnmOrderClick);
+    for (const Command& c : commands) {
+        const auto run = [this, handler = c.handler](TComponent* s) { (this->*handler)(s); };
+        for (TMenuItem* item : {c.menuItem, c.popupItem})
+            if (item)
+                item->OnClick = run;
+        if (c.button)
+            c.button->OnClick = run;
+    }
     PopMnuListBox.OnPopup = [this](TComponent* s) { PopMnuListBoxPopup(s); };
     PopMnuHeader.OnPopup = [this](TComponent* s) { PopMnuHeaderPopup(s); };
-    bindButton(BtnFileExit, &TMainWnd::MnuFileExitClick);
-    bindButton(BtnFileSave, &TMainWnd::MnuFileSaveClick);
-    bindButton(BtnEditAdd, &TMainWnd::MnuEditAddClick);
-    bindButton(BtnEditChange, &TMainWnd::MnuEditChangeClick);
-    bindButton(BtnEditDelete, &TMainWnd::MnuEditDeleteClick);
-    bindButton(BtnOptionsGrpOrder, &TMainWnd::MnuOptionsGrpOrderClick);
-    bindButton(BtnEditGrpList, &TMainWnd::MnuEditGrpListClick);
-    bindButton(BtnSearchFindFnm, &TMainWnd::MnuSearchFindFnmClick);
-    bindButton(BtnSearchFindTxt, &TMainWnd::MnuSearchFindTxtClick);
-    bindButton(BtnSearchFindGrp, &TMainWnd::MnuSearchFindGrpClick);
-    bindButton(BtnSearchFindAgain, &TMainWnd::MnuSearchFindAgainClick);
-    bindButton(BtnOptionsHints, &TMainWnd::MnuOptionsHintsClick);
-    bindButton(BtnOptionsFont, &TMainWnd::MnuOptionsFontClick);
-    bindButton(BtnHelpInfo, &TMainWnd::MnuHelpClick);
     Header.OnDblClick = [this](TComponent* s) { MnuOptionsGrpOrderClick(s); };
     ListBox.OnClick = [this](TComponent* s) { ListBoxClick(s); };
     ListBox.OnDblClick = [this](TComponent* s) { MnuEditChangeClick(s); };
@@ -257,831 +267,6 @@ TMainWnd::~TMainWnd() {
     BindSettings(nullptr);
     if (Application.OnIdle && MainWnd == this)
         Application.OnIdle = nullptr;
-}
-
-// ---------------------------------------------------------------------------------------
-// Life of the window
-
-void TMainWnd::FormCreate() {
-    const std::string exe = Application.ExeName();
-    SetProgName(ProgName(exe));
-    SetIniFileName(IniFileName(exe));
-    GroupList = std::make_unique<TStringList>();
-    FnmList = std::make_unique<TStringList>();
-    GrpListFont = std::make_unique<TFont>(DefaultFont());
-    GrpListFontSource = GrpListFont.get();
-    Settings = DefaultSettings;
-    BindSettings(&Settings);
-    SetLayoutListener(this);
-
-    TFont listFont = ListBox.Font();
-    if (ReadSettings(Settings, listFont, *GrpListFont)) {
-        SetTop(Settings.Top);
-        SetLeft(Settings.Left);
-        SetHeight(Settings.Height);
-        SetWidth(Settings.Width);
-    }
-    UseStartupCatalog(Settings);
-    ListBox.SetFont(listFont);
-    Header.SetFont(listFont);
-
-    DlgFileOpen.Filter = CatalogFilter;
-    DlgFileSave.Filter = CatalogFilter;
-    SetCatType(Settings.CatType);
-
-    Modified = false;
-    LastFind = 0;
-    LastFnm.clear();
-    LastGrp.clear();
-    LastTxt.clear();
-    FnmIgnoreCase = true;
-    TxtIgnoreCase = true;
-
-    const auto installIdle = [this] { Application.OnIdle = [this](bool& done) { AppIdle(done); }; };
-    try {
-        LoadCatalog();
-    } catch (...) {
-        // A catalog that was not read keeps no name a save could write over, and the view and
-        // the group list dialog's buttons are served all the same.
-        if (!listReplaced_)
-            Settings.FileName.clear();
-        ApplySettings();
-        installIdle();
-        throw;
-    }
-    installIdle();
-}
-
-void TMainWnd::FormShow() {
-    Shown = true;
-    UpdateSizeLimits();
-}
-
-void TMainWnd::FormCloseQuery(bool& canClose) {
-    canClose = AskSaveChanges();
-}
-
-void TMainWnd::FormClose() {
-    const TWindowBounds bounds{std::int16_t(Top()), std::int16_t(Left()), std::int16_t(Height()),
-                               std::int16_t(Width())};
-    WriteSettings(Settings, bounds, ListBox.Font(), DlgGrpLst->GrpList.Font());
-}
-
-void TMainWnd::FormDestroy() {
-    // Freeing cannot fail here, so the help engine is always told it is no longer needed.
-    GroupList.reset();
-    FnmList.reset();
-    GrpListFontSource = nullptr;
-    GrpListFont.reset();
-    Application.HelpCommand(HELP_QUIT, 0);
-}
-
-void TMainWnd::AppIdle(bool& done) {
-    if (DlgGrpLst && DlgGrpLst->Visible())
-        DlgGrpLst->UpdateButtons();
-    done = true;
-}
-
-void TMainWnd::FileDialogDefaults(const std::string& defaultExt, int filterIndex) {
-    for (TFileDialog* dialog :
-         {static_cast<TFileDialog*>(&DlgFileOpen), static_cast<TFileDialog*>(&DlgFileSave)}) {
-        dialog->DefaultExt = defaultExt;
-        dialog->FilterIndex = filterIndex;
-    }
-}
-
-void TMainWnd::HeaderCaption(const std::string& caption) {
-    Header.SetCaption(caption);
-}
-
-// ---------------------------------------------------------------------------------------
-// View and command states
-
-void TMainWnd::ApplySettings() {
-    SetShowHint(Settings.Hints);
-    Header.SetVisible(Settings.Header);
-    Toolbar.SetVisible(Settings.Toolbar);
-    StatusBar.SetVisible(Settings.Statusbar);
-    MnuOptionsGrpOrder.SetChecked(Settings.ByGroup);
-    MnuOptionsToolbar.SetChecked(Settings.Toolbar);
-    MnuOptionsHeader.SetChecked(Settings.Header);
-    MnuOptionsStatusBar.SetChecked(Settings.Statusbar);
-    MnuOptionsHints.SetChecked(Settings.Hints);
-    MnuOptionsSavePos.SetChecked(Settings.SavePos);
-    BtnOptionsHints.SetDown(Settings.Hints);
-    StatusTxt.SetPathCaption(LowerAscii(Settings.FileName));
-    const int rowHeight = std::abs(ListBox.Font().Height);
-    if (rowHeight > 0 && rowHeight != ListBox.ItemHeight())
-        ListBox.SetItemHeight(rowHeight);
-    Header.SetHeight(int(std::lround(std::abs(Header.Font().Height) * HeaderHeightFactor)));
-    SetByGroup(Settings.ByGroup);
-    UpdateToolbar();
-    UpdateSizeLimits();
-    if (MinHeight() > Height())
-        SetHeight(MinHeight());
-}
-
-void TMainWnd::UpdateToolbar() {
-    if (!Settings.Toolbar)
-        return;
-    BtnEditChange.SetEnabled(CanChange());
-    BtnEditDelete.SetEnabled(CanDelete());
-    BtnSearchFindFnm.SetEnabled(CanFind());
-    BtnSearchFindGrp.SetEnabled(CanFind());
-    BtnSearchFindTxt.SetEnabled(CanFind());
-    BtnSearchFindAgain.SetEnabled(CanFindAgain());
-    BtnOptionsGrpOrder.SetDown(Settings.ByGroup);
-}
-
-bool TMainWnd::CanChange() {
-    return ListBox.ItemIndex() >= 0;
-}
-
-bool TMainWnd::CanDelete() {
-    return ListBox.ItemIndex() >= 0;
-}
-
-bool TMainWnd::CanFind() {
-    return ListBox.Count() > 0;
-}
-
-bool TMainWnd::CanFindAgain() {
-    switch (LastFind) {
-    case 1:
-        return CanFind() && !LastFnm.empty();
-    case 2:
-        return CanFind() && !LastGrp.empty();
-    case 3:
-        return CanFind() && !LastTxt.empty();
-    default:
-        return false;
-    }
-}
-
-std::int16_t TMainWnd::MinWidth() {
-    return std::int16_t(BtnHelpInfo.Left() + BtnHelpInfo.Width() + 15);
-}
-
-std::int16_t TMainWnd::MinHeight() {
-    int height = ListBox.ItemHeight() + 48;
-    if (Settings.Toolbar)
-        height += Toolbar.Height();
-    if (Settings.Header)
-        height += Header.Height();
-    if (Settings.Statusbar)
-        height += StatusBar.Height();
-    return std::int16_t(height);
-}
-
-void TMainWnd::WMGetMinMaxInfo(TMinMaxInfo& info) {
-    if (!Shown)
-        return;
-    info.MinTrackWidth = MinWidth();
-    info.MinTrackHeight = MinHeight();
-}
-
-void TMainWnd::ApplyListFont() {
-    ListBox.SetFont(DlgFont.Font);
-    Header.SetFont(DlgFont.Font);
-    ApplySettings();
-}
-
-void TMainWnd::ListBoxClick(TComponent*) {
-    ApplySettings();
-}
-
-void TMainWnd::MnuEditClick(TComponent*) {
-    MnuEditChange.SetEnabled(CanChange());
-    MnuEditDelete.SetEnabled(CanDelete());
-}
-
-void TMainWnd::MnuSearchClick(TComponent*) {
-    MnuSearchFindFnm.SetEnabled(CanFind());
-    MnuSearchFindGrp.SetEnabled(CanFind());
-    MnuSearchFindTxt.SetEnabled(CanFind());
-    MnuSearchFindAgain.SetEnabled(CanFindAgain());
-}
-
-void TMainWnd::PopMnuListBoxPopup(TComponent*) {
-    PopChange.SetEnabled(CanChange());
-    PopDelete.SetEnabled(CanDelete());
-    PopFindFnm.SetEnabled(CanFind());
-    PopFindGrp.SetEnabled(CanFind());
-    PopFindTxt.SetEnabled(CanFind());
-    PopFindAgain.SetEnabled(CanFindAgain());
-    PopGrpOrder.SetChecked(Settings.ByGroup);
-}
-
-void TMainWnd::MnuOptionsToolbarClick(TComponent*) {
-    Settings.Toolbar = !Settings.Toolbar;
-    ApplySettings();
-}
-
-void TMainWnd::MnuOptionsHeaderClick(TComponent*) {
-    Settings.Header = !Settings.Header;
-    ApplySettings();
-}
-
-void TMainWnd::MnuOptionsStatusBarClick(TComponent*) {
-    Settings.Statusbar = !Settings.Statusbar;
-    ApplySettings();
-}
-
-void TMainWnd::MnuOptionsHintsClick(TComponent*) {
-    Settings.Hints = !Settings.Hints;
-    ApplySettings();
-}
-
-void TMainWnd::MnuOptionsSavePosClick(TComponent*) {
-    Settings.SavePos = !Settings.SavePos;
-    ApplySettings();
-}
-
-void TMainWnd::MnuOptionsFontClick(TComponent*) {
-    DlgFont.Font = ListBox.Font();
-    if (DlgFont.Execute())
-        ApplyListFont();
-}
-
-// ---------------------------------------------------------------------------------------
-// Help
-
-void TMainWnd::MnuHelpClick(TComponent* Sender) {
-    THourGlass hourGlass;
-    if (Sender == &MnuHelpGeneral)
-        Application.HelpCommand(HELP_CONTEXT, 20);
-    else if (Sender == &MnuHelpMainData)
-        Application.HelpCommand(HELP_CONTEXT, 30);
-    else if (Sender == &MnuHelpGroupData)
-        Application.HelpCommand(HELP_CONTEXT, 40);
-    else
-        Application.HelpCommand(HELP_INDEX, 0);
-}
-
-void TMainWnd::MnuHelpAboutClick(TComponent*) {
-    AboutBox->ShowModal();
-}
-
-// ---------------------------------------------------------------------------------------
-// Catalog files
-
-void TMainWnd::MnuFileNewDosClick(TComponent*) {
-    NewCatalog(ctDos);
-}
-
-void TMainWnd::MnuFileNewLngClick(TComponent*) {
-    NewCatalog(ctLong);
-}
-
-void TMainWnd::MnuFileOpenClick(TComponent*) {
-    if (!AskSaveChanges())
-        return;
-    DlgFileOpen.FileName = Settings.FileName;
-    if (!DlgFileOpen.Execute())
-        return;
-    const std::string previousName = Settings.FileName;
-    const std::uint8_t previousKind = Settings.CatType;
-    Settings.FileName = DlgFileOpen.FileName;
-    SetCatType(CatTypeOfPath(Settings.FileName));
-    try {
-        LoadCatalog();
-    } catch (...) {
-        // Not read, the catalog shown is still the old one, and so are its name and kind:
-        // under the new name the next save would write it over the file that failed.
-        if (!listReplaced_) {
-            Settings.FileName = previousName;
-            SetCatType(previousKind);
-        }
-        ApplySettings();
-        throw;
-    }
-    UpdateToolbar();
-}
-
-void TMainWnd::MnuFileSaveClick(TComponent*) {
-    SaveCatalog();
-    UpdateToolbar();
-}
-
-void TMainWnd::MnuFileSaveAsClick(TComponent*) {
-    SaveCatalogAs();
-    UpdateToolbar();
-}
-
-void TMainWnd::MnuFileExitClick(TComponent*) {
-    Close();
-}
-
-bool TMainWnd::AskSaveChanges() {
-    if (!Modified)
-        return true;
-    switch (
-        MessageDlg(ProgName() + ": Save changes?", TMsgDlgType::mtConfirmation, mbYesNoCancel)) {
-    case mrYes:
-        return SaveCatalog();
-    case mrNo:
-        return true;
-    default:
-        return false;
-    }
-}
-
-void TMainWnd::NewCatalog(std::uint8_t kind) {
-    if (!AskSaveChanges())
-        return;
-    Settings.FileName.clear();
-    GroupList->Clear();
-    ListBox.Clear();
-    Modified = false;
-    SetCatType(kind);
-    ApplySettings();
-}
-
-bool TMainWnd::LoadCatalog() {
-    bool result = false;
-    listReplaced_ = false;
-    if (!Settings.FileName.empty()) {
-        THourGlass hourGlass;
-        THiddenWhile hidden(ListBox);
-        const std::string path = Settings.FileName;
-        // A catalog that is there but cannot be read fails before anything changes.
-        if (FileExists(path) && !CanReadFile(path))
-            throw EFOpenError(path);
-        if (!LoadGroups(path))
-            GroupList->Clear();
-        listReplaced_ = true;
-        ListBox.Clear();
-        if (!Settings.ByGroup) {
-            ListBox.AddBulk([&path](const std::function<void(std::string_view)>& add) {
-                ReadTextLines(path, add);
-            });
-        } else {
-            EmptyAfter empty{*FnmList};
-            FnmList->LoadFromFile(path);
-            FnmListToList();
-        }
-        Modified = false;
-        result = true;
-    }
-    ApplySettings();
-    return result;
-}
-
-std::string TMainWnd::GroupFileName(const std::string& catalogPath) const {
-    return ExistingPathIgnoringCase(ChangePathExtension(catalogPath, ".qvg"));
-}
-
-bool TMainWnd::LoadGroups(const std::string& catalogPath) {
-    const std::string path = GroupFileName(catalogPath);
-    // Only a name that is not there at all counts as no group file: a folder or a name
-    // that cannot even be looked at is a group file we fail to read, and must say so.
-    std::error_code unknown;
-    if (!std::filesystem::exists(path, unknown) && !unknown)
-        return false;
-    // Read aside first: a group file that fails leaves the group list as it was.
-    TStringList groups;
-    groups.LoadFromFile(path);
-    GroupList->Swap(groups);
-    return true;
-}
-
-bool TMainWnd::SaveGroups(const std::string& catalogPath) {
-    GroupList->SaveToFile(GroupFileName(catalogPath));
-    return true;
-}
-
-bool TMainWnd::SaveCatalog() {
-    if (!Settings.FileName.empty())
-        return WriteCatalog();
-    return SaveCatalogAs();
-}
-
-bool TMainWnd::SaveCatalogAs() {
-    DlgFileSave.FileName = Settings.FileName;
-    if (!DlgFileSave.Execute() || DlgFileSave.FileName.empty())
-        return false;
-    const std::string previousName = Settings.FileName;
-    Settings.FileName = DlgFileSave.FileName;
-    bool result = true;
-    const std::uint8_t kind = CatTypeOfPath(Settings.FileName);
-    if (kind != Settings.CatType) {
-        if (kind == ctDos)
-            result = MessageDlg("OK to truncate filename fields?", TMsgDlgType::mtConfirmation,
-                                mbOKCancel) == mrOk;
-        if (result) {
-            EmptyAfter empty{*FnmList};
-            ConvertCatalog(kind);
-            SetCatType(kind);
-            FnmListToList();
-        } else {
-            // Keeping the new name in the old kind would let the next Save write lines of
-            // one kind under the other kind's extension.
-            Settings.FileName = previousName;
-        }
-    }
-    if (result) {
-        ApplySettings();
-        result = WriteCatalog();
-    }
-    return result;
-}
-
-void TMainWnd::ConvertCatalog(std::uint8_t kind) {
-    FnmList->Clear();
-    const bool byGroup = Settings.ByGroup;
-    const TSortedLines& lines = ListBox.Lines();
-    FnmList->AddBulk([&](const std::function<void(std::string_view)>& add) {
-        for (int i = 0; i < lines.Count(); ++i) {
-            add(byGroup ? ConvertLine(GrpToFnmOrder(lines[i]), kind) : ConvertLine(lines[i], kind));
-        }
-    });
-}
-
-bool TMainWnd::WriteCatalog() {
-    if (Settings.FileName.empty()) {
-        MessageDlg(ProgName() + ": Unable to save file\r" + Settings.FileName, TMsgDlgType::mtError,
-                   mbOK, 0, TBoxText::btPath);
-        return false;
-    }
-    THourGlass hourGlass;
-    SaveGroups(Settings.FileName);
-    if (!Settings.ByGroup) {
-        const TSortedLines& lines = ListBox.Lines();
-        WriteTextLines(Settings.FileName, lines.Count(), [&lines](int i) { return lines[i]; });
-    } else {
-        // The lines ListToFnmList would collect, streamed to the file without collecting them.
-        ReplaceFileAtomically(
-            Settings.FileName, [this](const std::function<void(std::string_view)>& write) {
-                ForEachInFileNameOrder(ListBox.Lines(), [&write](std::string_view line) {
-                    write(line);
-                    write("\r\n");
-                });
-            });
-    }
-    Modified = false;
-    return true;
-}
-
-void TMainWnd::FnmListToList() {
-    if (!Settings.ByGroup) {
-        // The same lines in the same order: hand them over instead of copying them.
-        ListBox.TakeLines(*FnmList);
-        return;
-    }
-    ListBox.Clear();
-    const TStringList& from = *FnmList;
-    ListBox.AddBulk([&from](const std::function<void(std::string_view)>& add) {
-        for (int i = 0; i < from.Count(); ++i)
-            add(FnmToGrpOrder(from[i]));
-    });
-}
-
-void TMainWnd::ListToFnmList() {
-    FnmList->Clear();
-    const bool byGroup = Settings.ByGroup;
-    const TSortedLines& lines = ListBox.Lines();
-    FnmList->AddBulk([&](const std::function<void(std::string_view)>& add) {
-        for (int i = 0; i < lines.Count(); ++i) {
-            if (byGroup)
-                add(GrpToFnmOrder(lines[i]));
-            else
-                add(lines[i]);
-        }
-    });
-}
-
-// ---------------------------------------------------------------------------------------
-// Display order
-
-void TMainWnd::SetDisplayOrder(bool byGroup) {
-    THourGlass hourGlass;
-    THiddenWhile hidden(ListBox);
-    EmptyAfter empty{*FnmList};
-    std::string remembered;
-    const int selected = ListBox.ItemIndex();
-    if (ListBox.Count() > 0 && selected >= 0) {
-        remembered = ListBox.Items(selected);
-        if (byGroup && !Settings.ByGroup)
-            remembered = FnmToGrpOrder(remembered);
-        else if (!byGroup && Settings.ByGroup)
-            remembered = GrpToFnmOrder(remembered);
-    }
-    ListToFnmList();
-    Settings.ByGroup = byGroup;
-    ApplySettings();
-    FnmListToList();
-    ListBox.SetItemIndex(remembered.empty() ? -1 : ListBox.IndexOf(remembered));
-}
-
-void TMainWnd::MnuOptionsGrpOrderClick(TComponent*) {
-    SetDisplayOrder(!Settings.ByGroup);
-    ListBox.SetFocus();
-}
-
-void TMainWnd::PopHdrFnmOrderClick(TComponent*) {
-    SetDisplayOrder(false);
-    ListBox.SetFocus();
-}
-
-void TMainWnd::PopHdrGrpOrderClick(TComponent*) {
-    SetDisplayOrder(true);
-    ListBox.SetFocus();
-}
-
-void TMainWnd::PopMnuHeaderPopup(TComponent*) {
-    PopHdrGrpOrder.SetChecked(Settings.ByGroup);
-    PopHdrFnmOrder.SetChecked(!Settings.ByGroup);
-    ListBox.SetFocus();
-}
-
-// ---------------------------------------------------------------------------------------
-// Entry editing
-
-void TMainWnd::PrepareNameField(TEntryForm& form) {
-    const bool dos = Settings.CatType == ctDos;
-    form.TxtFnm.SetCharCase(dos ? TEditCharCase::ecUpperCase : TEditCharCase::ecNormal);
-    form.TxtFnm.SetWidth(dos ? 120 : 440);
-    form.TxtFnm.SetMaxLength(Layout.FnmLen);
-}
-
-std::string TMainWnd::DialogLine(TEntryForm& form) {
-    return MakeLine(StrTrimLead(form.TxtFnm.Text()), StrTrimLead(form.TxtGrp.Text()),
-                    StrTrimLead(form.TxtDsc.Text()));
-}
-
-bool TMainWnd::LineExists(const std::string& line) {
-    return ListBox.IndexOf(line) >= 0;
-}
-
-void TMainWnd::MnuEditAddClick(TComponent*) {
-    PrepareNameField(*DlgAdd);
-    DlgAdd->TxtFnm.SetText("");
-    DlgAdd->TxtDsc.SetText("");
-    DlgAdd->TxtGrp.SetItems(GroupList->ToVector());
-    DlgAdd->TxtGrp.SetItemIndex(-1);
-    DlgAdd->SetActiveControl(&DlgAdd->TxtFnm);
-    for (;;) {
-        const int result = DlgAdd->ShowModal();
-        const std::string line = DialogLine(*DlgAdd);
-        if (result != mrOk)
-            return;
-        if (ShowErrorIf(StrTrimLead(DlgAdd->TxtFnm.Text()).empty(), "Need non-empty Name field"))
-            continue;
-        if (ShowErrorIf(LineExists(line), "Cannot add:\r\"" + line + "\"\rEntry already exists."))
-            continue;
-        const int index = ListBox.Add(line);
-        if (index >= 0)
-            ListBox.SetItemIndex(index);
-        Modified = true;
-        UpdateToolbar();
-        return;
-    }
-}
-
-void TMainWnd::MnuEditChangeClick(TComponent*) {
-    const int selected = ListBox.ItemIndex();
-    if (selected < 0)
-        return;
-    const std::string oldLine = ListBox.Items(selected);
-    PrepareNameField(*DlgChange);
-    DlgChange->TxtFnm.SetText(LineFnm(oldLine));
-    DlgChange->TxtDsc.SetText(LineDsc(oldLine));
-    DlgChange->TxtGrp.SetItems(GroupList->ToVector());
-    DlgChange->TxtGrp.SetItemIndex(GroupList->IndexOf(LineGrp(oldLine)));
-    if (DlgChange->TxtGrp.ItemIndex() < 0)
-        DlgChange->TxtGrp.SetText(LineGrp(oldLine));
-    DlgChange->SetActiveControl(&DlgChange->TxtFnm);
-    for (;;) {
-        const int result = DlgChange->ShowModal();
-        const std::string line = DialogLine(*DlgChange);
-        if (result != mrOk)
-            return;
-        if (line == oldLine)
-            return;
-        if (ShowErrorIf(StrTrimLead(DlgChange->TxtFnm.Text()).empty(), "Need non-empty Name field"))
-            continue;
-        if (ShowErrorIf(LineExists(line),
-                        "Cannot change to:\r\"" + line + "\"\rEntry already exists."))
-            continue;
-        // The new line goes in before the old one leaves, so a failure loses nothing.
-        int index = ListBox.Add(line);
-        const int old = index <= selected ? selected + 1 : selected;
-        ListBox.Delete(old);
-        if (old < index)
-            --index;
-        if (index >= 0)
-            ListBox.SetItemIndex(index);
-        Modified = true;
-        UpdateToolbar();
-        return;
-    }
-}
-
-void TMainWnd::MnuEditDeleteClick(TComponent*) {
-    const int selected = ListBox.ItemIndex();
-    if (selected < 0)
-        return;
-    const std::string line = ListBox.Items(selected);
-    DlgDelete->TxtFnm.SetCaption(LineFnm(line));
-    DlgDelete->TxtDsc.SetCaption(LineDsc(line));
-    DlgDelete->TxtGrp.SetCaption(LineGrp(line));
-    if (DlgDelete->ShowModal() != mrOk)
-        return;
-    ListBox.Delete(selected);
-    ListBox.SetItemIndex(-1);
-    Modified = true;
-    UpdateToolbar();
-}
-
-void TMainWnd::MnuEditGrpListClick(TComponent*) {
-    TListBox& working = DlgGrpLst->GrpList;
-    working.Clear();
-    working.AddBulk([this](const std::function<void(std::string_view)>& add) {
-        for (int i = 0; i < GroupList->Count(); ++i)
-            add((*GroupList)[i]);
-    });
-    DlgGrpLst->Changed = false;
-    DlgGrpLst->SetShowHint(Settings.Hints);
-    if (DlgGrpLst->ShowModal() == mrOk && DlgGrpLst->Changed) {
-        GroupList->Clear();
-        const TSortedLines& names = working.Lines();
-        GroupList->AddBulk([&names](const std::function<void(std::string_view)>& add) {
-            for (int i = 0; i < names.Count(); ++i)
-                add(names[i]);
-        });
-        working.Clear();
-        Modified = true;
-        ListBox.Repaint();
-        UpdateToolbar();
-    }
-}
-
-// ---------------------------------------------------------------------------------------
-// Find commands
-
-namespace {
-
-std::string Quoted(const std::string& key) {
-    return "\r\"" + key + "\"";
-}
-
-const char* const AfterCurrentRow = "\rafter current row";
-
-} // namespace
-
-int TMainWnd::FindRow(int start, const std::function<bool(const std::string&)>& matches) {
-    for (int i = std::max(0, start); i < ListBox.Count(); ++i)
-        if (matches(ListBox.Items(i)))
-            return i;
-    return -1;
-}
-
-void TMainWnd::MnuSearchFindFnmClick(TComponent*) {
-    if (ListBox.Count() == 0)
-        return;
-    TDlgFindFnm& dlg = *DlgFindFnm;
-    const bool dos = Settings.CatType == ctDos;
-    // Every property is set on each call, so the previous kind leaves no trace.
-    dlg.TxtFnm.SetCharCase(dos ? TEditCharCase::ecUpperCase : TEditCharCase::ecNormal);
-    dlg.TxtFnm.SetWidth(dos ? 120 : 345);
-    dlg.Bevel1.SetWidth(dos ? 210 : 410);
-    dlg.ChkIgnore.SetVisible(!dos);
-    if (!dos)
-        dlg.ChkIgnore.SetChecked(FnmIgnoreCase);
-    dlg.OKBtn.SetLeft(dos ? 10 : 200);
-    dlg.CancelBtn.SetLeft(dos ? 130 : 325);
-    dlg.SetClientSize(dos ? 232 : 427, 103);
-    dlg.TxtFnm.SetMaxLength(Layout.FnmLen);
-    dlg.TxtFnm.SetText(StrSub(LastFnm, 1, Layout.FnmLen));
-    dlg.SetActiveControl(&dlg.TxtFnm);
-    if (dlg.ShowModal() == mrOk) {
-        LastFnm = StrTrimTrail(dlg.TxtFnm.Text());
-        if (!dos)
-            FnmIgnoreCase = dlg.ChkIgnore.Checked();
-        LastFind = 1;
-        if (!LastFnm.empty()) {
-            const std::string key = LastFnm;
-            const bool ignoreCase = !dos && FnmIgnoreCase;
-            const bool byGroup = Settings.ByGroup;
-            // In file-name order the rows stand by name, so the first one at or after the key
-            // is the nearest; in group order a name must begin with it.
-            const int found = FindRow(0, [&](const std::string& line) {
-                const std::string name = LineFnm(line);
-                if (byGroup)
-                    return (ignoreCase ? StrFindNoCase(name, key) : StrFind(name, key)) == 1;
-                return ignoreCase ? StrCompNoCase(name, key) >= 0 : name.compare(key) >= 0;
-            });
-            if (found >= 0)
-                ListBox.SetItemIndex(found);
-            else
-                MessageDlg(ProgName() + ": No files matching" + Quoted(key),
-                           TMsgDlgType::mtInformation, mbOK);
-        }
-    }
-    UpdateToolbar();
-}
-
-void TMainWnd::MnuSearchFindGrpClick(TComponent*) {
-    if (ListBox.Count() == 0)
-        return;
-    TDlgFindGrp& dlg = *DlgFindGrp;
-    dlg.TxtGrp.SetItems(GroupList->ToVector());
-    dlg.TxtGrp.SetItemIndex(GroupList->IndexOf(LastGrp));
-    if (dlg.TxtGrp.ItemIndex() < 0)
-        dlg.TxtGrp.SetText(LastGrp);
-    dlg.SetActiveControl(&dlg.TxtGrp);
-    if (dlg.ShowModal() == mrOk) {
-        LastGrp = StrUp(StrTrimTrail(dlg.TxtGrp.Text()));
-        LastFind = 2;
-        if (!LastGrp.empty()) {
-            const std::string key = LastGrp;
-            const bool byGroup = Settings.ByGroup;
-            const int found = FindRow(0, [&](const std::string& line) {
-                const std::string group = LineGrp(line);
-                return byGroup ? StrUp(group).compare(key) >= 0 : StrFindNoCase(group, key) == 1;
-            });
-            if (found >= 0)
-                ListBox.SetItemIndex(found);
-            else
-                MessageDlg(ProgName() + ": No groups matching" + Quoted(key),
-                           TMsgDlgType::mtInformation, mbOK);
-        }
-    }
-    UpdateToolbar();
-}
-
-void TMainWnd::MnuSearchFindTxtClick(TComponent*) {
-    if (ListBox.Count() == 0)
-        return;
-    TDlgFindTxt& dlg = *DlgFindTxt;
-    dlg.TxtText.SetText(LastTxt);
-    dlg.ChkIgnore.SetChecked(TxtIgnoreCase);
-    dlg.SetActiveControl(&dlg.TxtText);
-    if (dlg.ShowModal() == mrOk) {
-        LastTxt = StrTrimTrail(dlg.TxtText.Text());
-        TxtIgnoreCase = dlg.ChkIgnore.Checked();
-        LastFind = 3;
-        if (!LastTxt.empty()) {
-            const std::string key = LastTxt;
-            const bool ignoreCase = TxtIgnoreCase;
-            const int found = FindRow(0, [&](const std::string& line) {
-                const std::string dsc = LineDsc(line);
-                return (ignoreCase ? StrFindNoCase(dsc, key) : StrFind(dsc, key)) != 0;
-            });
-            if (found >= 0)
-                ListBox.SetItemIndex(found);
-            else
-                MessageDlg(ProgName() + ": No descriptions containing" + Quoted(key),
-                           TMsgDlgType::mtInformation, mbOK);
-        }
-    }
-    UpdateToolbar();
-}
-
-void TMainWnd::FindAgain(const std::string& message, const std::string& key,
-                         const std::function<bool(const std::string&)>& matches) {
-    if (ListBox.Count() == 0 || key.empty())
-        return;
-    // No wrap-around: the search ends at the last row.
-    const int found = FindRow(ListBox.ItemIndex() + 1, matches);
-    if (found >= 0)
-        ListBox.SetItemIndex(found);
-    else
-        MessageDlg(ProgName() + message + Quoted(key) + AfterCurrentRow, TMsgDlgType::mtInformation,
-                   mbOK);
-    UpdateToolbar();
-}
-
-void TMainWnd::MnuSearchFindAgainClick(TComponent*) {
-    switch (LastFind) {
-    case 1: {
-        const bool dos = Settings.CatType == ctDos;
-        const std::string key = dos ? StrSub(LastFnm, 1, Layout.FnmLen) : LastFnm;
-        const bool ignoreCase = dos || FnmIgnoreCase;
-        FindAgain(": No files matching", key, [&](const std::string& line) {
-            const std::string name = LineFnm(line);
-            return (ignoreCase ? StrFindNoCase(name, key) : StrFind(name, key)) == 1;
-        });
-        break;
-    }
-    case 2: {
-        const std::string key = LastGrp;
-        FindAgain(": No groups matching", key,
-                  [&](const std::string& line) { return StrFindNoCase(LineGrp(line), key) == 1; });
-        break;
-    }
-    case 3: {
-        const std::string key = LastTxt;
-        const bool ignoreCase = TxtIgnoreCase;
-        FindAgain(": No descriptions containing", key, [&](const std::string& line) {
-            const std::string dsc = LineDsc(line);
-            return (ignoreCase ? StrFindNoCase(dsc, key) : StrFind(dsc, key)) != 0;
-        });
-        break;
-    }
-    default:
-        break;
-    }
 }
 
 } // namespace qiva

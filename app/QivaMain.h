@@ -3,6 +3,7 @@
 // and the state that all commands share.
 #pragma once
 
+#include "core/HelpContexts.h"
 #include "core/QivaGlob.h"
 #include "platform/base/StringList.h"
 #include "platform/ui/CommonDialogs.h"
@@ -31,6 +32,9 @@ using platform::TStringList;
 
 class TEntryForm;
 
+// The kind of the last search, which Find again repeats.
+enum class TFindKind : std::uint8_t { fkNone, fkName, fkGroup, fkText };
+
 class TMainWnd : public TForm, public TLayoutListener {
 public:
     TMainWnd();
@@ -38,43 +42,43 @@ public:
 
     // Menus
     TMainMenu MainMenu;
-    TMenuItem MnuFile{"&File", "", 41};
-    TMenuItem MnuFileNew{"&New", "", 41};
+    TMenuItem MnuFile{"&File", "", hcFileMenu};
+    TMenuItem MnuFileNew{"&New", "", hcFileMenu};
     TMenuItem MnuFileNewDos{"&Dos name catalog"};
     TMenuItem MnuFileNewLng{"&Long name catalog"};
-    TMenuItem MnuFileOpen{"&Open...", "F3", 41};
-    TMenuItem MnuFileSave{"&Save", "F2", 41};
-    TMenuItem MnuFileSaveAs{"Save &as...", "", 41};
-    TMenuItem MnuFileSep1{"-", "", 41};
-    TMenuItem MnuFileExit{"E&xit", "Alt+X", 41};
-    TMenuItem MnuEdit{"&Edit", "", 42};
-    TMenuItem MnuEditAdd{"&Add", "Ins", 42};
-    TMenuItem MnuEditChange{"&Change", "Enter", 42};
-    TMenuItem MnuEditDelete{"&Delete", "Del", 42};
-    TMenuItem MnuEditSep1{"-", "", 42};
-    TMenuItem MnuEditGrpList{"&Group list", "F4", 42};
-    TMenuItem MnuSearch{"&Search", "", 43};
-    TMenuItem MnuSearchFindFnm{"&Find name...", "Ctrl+F", 43};
+    TMenuItem MnuFileOpen{"&Open...", "F3", hcFileMenu};
+    TMenuItem MnuFileSave{"&Save", "F2", hcFileMenu};
+    TMenuItem MnuFileSaveAs{"Save &as...", "", hcFileMenu};
+    TMenuItem MnuFileSep1{"-", "", hcFileMenu};
+    TMenuItem MnuFileExit{"E&xit", "Alt+X", hcFileMenu};
+    TMenuItem MnuEdit{"&Edit", "", hcEditMenu};
+    TMenuItem MnuEditAdd{"&Add", "Ins", hcEditMenu};
+    TMenuItem MnuEditChange{"&Change", "Enter", hcEditMenu};
+    TMenuItem MnuEditDelete{"&Delete", "Del", hcEditMenu};
+    TMenuItem MnuEditSep1{"-", "", hcEditMenu};
+    TMenuItem MnuEditGrpList{"&Group list", "F4", hcEditMenu};
+    TMenuItem MnuSearch{"&Search", "", hcSearchMenu};
+    TMenuItem MnuSearchFindFnm{"&Find name...", "Ctrl+F", hcSearchMenu};
     TMenuItem MnuSearchFindGrp{"Find &group...", "Ctrl+G"};
     TMenuItem MnuSearchFindTxt{"Find &text...", "Ctrl+T"};
     TMenuItem MnuSearchSep1{"-"};
-    TMenuItem MnuSearchFindAgain{"Find &again", "Ctrl+A", 43};
-    TMenuItem MnuOptions{"&Options", "", 44};
+    TMenuItem MnuSearchFindAgain{"Find &again", "Ctrl+A", hcSearchMenu};
+    TMenuItem MnuOptions{"&Options", "", hcOptionsMenu};
     TMenuItem MnuOptionsGrpOrder{"Group &order", "Ctrl+O"};
     TMenuItem MnuOptionsSep1{"-"};
-    TMenuItem MnuOptionsToolbar{"&Tool bar", "", 44};
+    TMenuItem MnuOptionsToolbar{"&Tool bar", "", hcOptionsMenu};
     TMenuItem MnuOptionsHeader{"&Header"};
     TMenuItem MnuOptionsStatusBar{"&Status bar"};
-    TMenuItem MnuOptionsHints{"H&ints", "", 44};
+    TMenuItem MnuOptionsHints{"H&ints", "", hcOptionsMenu};
     TMenuItem MnuOptionsSavePos{"Save &position"};
     TMenuItem MnuOptionsFont{"&Font..."};
-    TMenuItem MnuHelp{"&Help", "", 45};
+    TMenuItem MnuHelp{"&Help", "", hcHelpMenu};
     TMenuItem MnuHelpIndex{"&Index", "F1"};
     TMenuItem MnuHelpGeneral{"G&eneral information"};
     TMenuItem MnuHelpMainData{"&Main datafile"};
     TMenuItem MnuHelpGroupData{"&Group datafile"};
     TMenuItem MnuHelpSep1{"-"};
-    TMenuItem MnuHelpAbout{"&About...", "", 45};
+    TMenuItem MnuHelpAbout{"&About...", "", hcHelpMenu};
 
     TPopupMenu PopMnuListBox;
     TMenuItem PopAdd{"Add", "Ins"};
@@ -123,7 +127,7 @@ public:
     std::unique_ptr<TStringList> GroupList;
     std::unique_ptr<TStringList> FnmList;
     bool Modified = false;
-    std::uint8_t LastFind = 0;
+    TFindKind LastFind = TFindKind::fkNone;
     bool FnmIgnoreCase = true;
     bool TxtIgnoreCase = true;
     std::string LastFnm;
@@ -131,16 +135,15 @@ public:
     std::string LastTxt;
     std::unique_ptr<TFont> GrpListFont;
 
-    // Life of the window
+    // Life of the window (QivaMainStartupShutdown.cpp)
     void FormCreate() override;
     void FormShow() override;
     void FormCloseQuery(bool& canClose) override;
     void FormClose() override;
     void FormDestroy() override;
-    void WMGetMinMaxInfo(TMinMaxInfo& info) override;
     void AppIdle(bool& done);
 
-    // View and command states
+    // View and command states (QivaMainViewStates.cpp)
     void ApplySettings();
     void UpdateToolbar();
     bool CanChange();
@@ -149,6 +152,7 @@ public:
     bool CanFindAgain();
     std::int16_t MinWidth();
     std::int16_t MinHeight();
+    void WMGetMinMaxInfo(TMinMaxInfo& info) override;
     void ApplyListFont();
     void ListBoxClick(TComponent* Sender);
     void MnuEditClick(TComponent* Sender);
@@ -161,58 +165,66 @@ public:
     void MnuOptionsSavePosClick(TComponent* Sender);
     void MnuOptionsFontClick(TComponent* Sender);
 
-    // Help
+    // Help (QivaMainHelp.cpp)
     void MnuHelpClick(TComponent* Sender);
     void MnuHelpAboutClick(TComponent* Sender);
 
-    // Catalog files
+    // Catalog files (QivaMainCatalogFiles.cpp)
     void MnuFileNewDosClick(TComponent* Sender);
     void MnuFileNewLngClick(TComponent* Sender);
     void MnuFileOpenClick(TComponent* Sender);
     void MnuFileSaveClick(TComponent* Sender);
     void MnuFileSaveAsClick(TComponent* Sender);
     void MnuFileExitClick(TComponent* Sender);
+    // File errors leave these as exceptions, for the dispatch point to show; the results say
+    // what the user chose. True: go on (no changes, No, or a save that went through).
     bool AskSaveChanges();
     void NewCatalog(std::uint8_t kind);
-    bool LoadCatalog();
+    // Reads the catalog at path, with its group file, as a catalog of the given kind. A
+    // catalog or group file that is there but cannot be read fails before anything changes;
+    // past that the catalog shown is the new one, its name and kind kept even when its file
+    // fails, so that the next save creates it. The view follows on every path. False for an
+    // empty path, which reads nothing.
+    bool LoadCatalog(const std::string& path, std::uint8_t kind);
+    // True when written; false when the user stopped it (the save dialog cancelled, the
+    // truncation declined) or there is no name to write under.
     bool SaveCatalog();
     bool SaveCatalogAs();
     bool WriteCatalog();
     void ConvertCatalog(std::uint8_t kind);
+    // True when a group file was there and read.
     bool LoadGroups(const std::string& catalogPath);
-    bool SaveGroups(const std::string& catalogPath);
+    void SaveGroups(const std::string& catalogPath);
     void FnmListToList();
     void ListToFnmList();
     // The group file beside a catalog: its extension replaced by ".qvg"; when no file has
     // that exact name, the one whose name differs from it only in letter case.
     std::string GroupFileName(const std::string& catalogPath) const;
 
-    // Display order
+    // Display order (QivaMainDisplayOrder.cpp)
     void SetDisplayOrder(bool byGroup);
     void MnuOptionsGrpOrderClick(TComponent* Sender);
     void PopHdrFnmOrderClick(TComponent* Sender);
     void PopHdrGrpOrderClick(TComponent* Sender);
     void PopMnuHeaderPopup(TComponent* Sender);
 
-    // Entry editing
+    // Entry editing (QivaMainEntryEditing.cpp)
     void MnuEditAddClick(TComponent* Sender);
     void MnuEditChangeClick(TComponent* Sender);
     void MnuEditDeleteClick(TComponent* Sender);
     void MnuEditGrpListClick(TComponent* Sender);
 
-    // Find commands
+    // Find commands (QivaMainFind.cpp)
     void MnuSearchFindFnmClick(TComponent* Sender);
     void MnuSearchFindGrpClick(TComponent* Sender);
     void MnuSearchFindTxtClick(TComponent* Sender);
     void MnuSearchFindAgainClick(TComponent* Sender);
 
-    // The layout tells the window
+    // The layout tells the window (QivaMainViewStates.cpp)
     void FileDialogDefaults(const std::string& defaultExt, int filterIndex) override;
     void HeaderCaption(const std::string& caption) override;
 
 private:
-    // Whether the last LoadCatalog got as far as emptying the list.
-    bool listReplaced_ = false;
     void PrepareNameField(TEntryForm& form);
     std::string DialogLine(TEntryForm& form);
     bool LineExists(const std::string& line);

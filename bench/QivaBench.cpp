@@ -13,7 +13,8 @@
 #include "app/AllForms.h"
 #include "app/QivaMain.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/ScriptedUser.h"
+#include "tests/support/HelpRecorder.h"
+#include "tests/support/Script.h"
 
 #include <QApplication>
 
@@ -36,6 +37,7 @@
 
 using namespace qiva;
 using namespace platform;
+using testkit::TScript;
 
 namespace {
 
@@ -254,7 +256,8 @@ int main(int argc, char** argv) {
 
     Application.Title = "Scrivello";
     Application.HelpFile = "QIVA.HLP";
-    Application.HelpEngineEnabled = false;
+    // The help calls go nowhere: no help window opens.
+    testkit::THelpRecorder help;
     Application.Initialize(argc, argv);
     TScript script;
     CreateAllForms();

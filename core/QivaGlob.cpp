@@ -25,6 +25,7 @@ namespace {
 
 std::string TheProgName;
 std::string TheIniFileName;
+const TSettingsPlace* Place = nullptr;
 TLayoutListener* Listener = nullptr;
 TSettings OwnSettings;
 TSettings* Bound = &OwnSettings;
@@ -61,6 +62,14 @@ std::string ProgName(const std::string& programPath) {
 
 std::string IniFileName(const std::string& programPath) {
     return ChangePathExtension(programPath, ".INI");
+}
+
+void SetSettingsPlace(const TSettingsPlace* place) {
+    Place = place;
+}
+
+std::string SettingsFileFor(const std::string& programPath) {
+    return Place ? Place->SettingsFile(programPath) : IniFileName(programPath);
 }
 
 const std::string& ProgName() {
@@ -252,7 +261,7 @@ void WriteFont(TIniFile& ini, const std::string& section, const TFont& font) {
     ini.WriteBool(section, "Italic", font.Style.Italic);
 }
 
-bool ReadSettings(TSettings& settings, TFont& listFont, TFont& grpListFont) {
+void ReadSettings(TSettings& settings, TFont& listFont, TFont& grpListFont) {
     THourGlass hourGlass;
     const TIniFile ini(IniFileName());
     // The whole path: a path cut to a length names another file.
@@ -276,7 +285,6 @@ bool ReadSettings(TSettings& settings, TFont& listFont, TFont& grpListFont) {
         *field = std::int16_t(std::uint16_t(ini.ReadInteger("Position", key, *field) & 0xFFFF));
     ReadFont(ini, "ListFont", listFont);
     ReadFont(ini, "GrpListFont", grpListFont);
-    return true;
 }
 
 void WriteSettings(TSettings& settings, const TWindowBounds& window, const TFont& listFont,

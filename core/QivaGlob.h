@@ -44,6 +44,18 @@ std::string ProgName(const std::string& programPath);
 // path is kept; a cut path would name another file.
 std::string IniFileName(const std::string& programPath);
 
+// Where a run keeps its settings file. The program's rule is IniFileName(programPath); a
+// host that runs the window somewhere else of its own, as each test does in a folder of its
+// own, installs a place that says so.
+class TSettingsPlace {
+public:
+    virtual ~TSettingsPlace() = default;
+    virtual std::string SettingsFile(const std::string& programPath) const = 0;
+};
+// nullptr gives the program's rule back.
+void SetSettingsPlace(const TSettingsPlace* place);
+std::string SettingsFileFor(const std::string& programPath);
+
 // The values derived at start-up; messages begin with ProgName() and ": ".
 const std::string& ProgName();
 const std::string& IniFileName();
@@ -118,9 +130,8 @@ struct TWindowBounds {
 
 // Reads the settings file IniFileName() into the record and the two fonts. A missing key or
 // a value that does not convert keeps the current value, except CatType, which then means a
-// DOS name catalog, as does a kind the program does not know. True when all keys were read,
-// which reading a profile file always does.
-bool ReadSettings(TSettings& settings, TFont& listFont, TFont& grpListFont);
+// DOS name catalog, as does a kind the program does not know.
+void ReadSettings(TSettings& settings, TFont& listFont, TFont& grpListFont);
 // Writes the record and both fonts; with SavePos the record first takes the window's
 // bounds. A failure is shown in an error box, and the caller goes on.
 void WriteSettings(TSettings& settings, const TWindowBounds& window, const TFont& listFont,

@@ -26,6 +26,15 @@ const std::string WebsiteLine = "https://scrivello.example.org";
 } // namespace
 
 TAboutBox::TAboutBox() : TForm(TFormStyle::fsDialog) {
+    NameComponents({{this, "AboutBox"},
+                    {&Panel1, "Panel1"},
+                    {&Description, "Description"},
+                    {&ProgIdn, "ProgIdn"},
+                    {&ProgramIcon, "ProgramIcon"},
+                    {&Copyright, "Copyright"},
+                    {&Email, "Email"},
+                    {&Website, "Website"},
+                    {&OKButton, "OKButton"}});
     SetUpDialog(*this, "About this program", 346, 260);
     SetFont(TFont("System", -13, clBlack, {true, false, false, false}));
     const TFont title("MS Sans Serif", -19, clBlack, {true, false, false, false});

@@ -15,6 +15,18 @@ TDlgAdd* DlgAdd = nullptr;
 
 TEntryForm::TEntryForm(const std::string& caption, const TEntryFormPlaces& places)
     : TForm(TFormStyle::fsDialog) {
+    NameComponents({{&Bevel1, "Bevel1"},
+                    {&LblFnm, "LblFnm"},
+                    {&TxtFnm, "TxtFnm"},
+                    {&LblGrp, "LblGrp"},
+                    {&TxtGrp, "TxtGrp"},
+                    {&BtnClearGrp, "BtnClearGrp"},
+                    {&LblClearGroup1, "LblClearGroup1"},
+                    {&LblClearGroup2, "LblClearGroup2"},
+                    {&LblDsc, "LblDsc"},
+                    {&TxtDsc, "TxtDsc"},
+                    {&OKBtn, "OKBtn"},
+                    {&CancelBtn, "CancelBtn"}});
     SetUpDialog(*this, caption, 644, 163);
     Bevel1.SetBounds(4, 4, 635, 100);
     LblFnm.SetBounds(15, 10, 97, 14);
@@ -51,6 +63,8 @@ void TEntryForm::BtnClearGrpClick(TComponent*) {
     TxtGrp.SetItemIndex(-1);
 }
 
-TDlgAdd::TDlgAdd() : TEntryForm("Add", {440, 463, 97, 463, 562}) {}
+TDlgAdd::TDlgAdd() : TEntryForm("Add", {440, 463, 97, 463, 562}) {
+    NameComponents({{this, "DlgAdd"}});
+}
 
 } // namespace qiva

@@ -5,6 +5,8 @@ namespace qiva {
 
 TDlgChange* DlgChange = nullptr;
 
-TDlgChange::TDlgChange() : TEntryForm("Change", {434, 462, 98, 460, 561}) {}
+TDlgChange::TDlgChange() : TEntryForm("Change", {434, 462, 98, 460, 561}) {
+    NameComponents({{this, "DlgChange"}});
+}
 
 } // namespace qiva

@@ -14,6 +14,16 @@ using platform::TFormStyle;
 TDlgDelete* DlgDelete = nullptr;
 
 TDlgDelete::TDlgDelete() : TForm(TFormStyle::fsDialog) {
+    NameComponents({{this, "DlgDelete"},
+                    {&Bevel1, "Bevel1"},
+                    {&LblFnm, "LblFnm"},
+                    {&TxtFnm, "TxtFnm"},
+                    {&LblGrp, "LblGrp"},
+                    {&TxtGrp, "TxtGrp"},
+                    {&LblDsc, "LblDsc"},
+                    {&TxtDsc, "TxtDsc"},
+                    {&OKBtn, "OKBtn"},
+                    {&CancelBtn, "CancelBtn"}});
     SetUpDialog(*this, "Delete", 644, 163);
     const TFont shown("Fixedsys", -15, clNavy);
     Bevel1.SetBounds(4, 4, 635, 100);

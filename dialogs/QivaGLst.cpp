@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/QivaGLst.h"
 
+#include "core/HelpContexts.h"
 #include "dialogs/DialogStyle.h"
 #include "dialogs/Glyphs.h"
 #include "dialogs/QivaGadd.h"
@@ -31,13 +32,19 @@ using platform::TSpeedButton;
 TDlgGrpLst* DlgGrpLst = nullptr;
 const TFont* GrpListFontSource = nullptr;
 
-namespace {
-
-constexpr int GroupDataHelp = 40;
-
-} // namespace
-
 TDlgGrpLst::TDlgGrpLst() : TForm(TFormStyle::fsDialog) {
+    NameComponents({{this, "DlgGrpLst"},         {&MainMenu, "MainMenu"},
+                    {&MnuEdit, "MnuEdit"},       {&MnuEditAdd, "MnuEditAdd"},
+                    {&MnuEditChg, "MnuEditChg"}, {&MnuEditDel, "MnuEditDel"},
+                    {&Options1, "Options1"},     {&MnuOptionsFont, "MnuOptionsFont"},
+                    {&PopupMenu, "PopupMenu"},   {&PopAdd, "PopAdd"},
+                    {&PopChange, "PopChange"},   {&PopDelete, "PopDelete"},
+                    {&Toolbar, "Toolbar"},       {&BtnAdd, "BtnAdd"},
+                    {&BtnChange, "BtnChange"},   {&BtnDelete, "BtnDelete"},
+                    {&BtnFont, "BtnFont"},       {&Bevel1, "Bevel1"},
+                    {&GrpList, "GrpList"},       {&OKBtn, "OKBtn"},
+                    {&CancelBtn, "CancelBtn"},   {&BitBtn1, "BitBtn1"},
+                    {&DlgGrpFont, "DlgGrpFont"}});
     MainMenu.Add(MnuEdit);
     MnuEdit.Add(MnuEditAdd);
     MnuEdit.Add(MnuEditChg);
@@ -46,7 +53,7 @@ TDlgGrpLst::TDlgGrpLst() : TForm(TFormStyle::fsDialog) {
     Options1.Add(MnuOptionsFont);
     SetMenu(&MainMenu);
     SetUpDialog(*this, "Group list", 236, 296);
-    SetHelpContext(GroupDataHelp);
+    SetHelpContext(hcGroupData);
 
     PopupMenu.Add(PopAdd);
     PopupMenu.Add(PopChange);
@@ -93,7 +100,7 @@ TDlgGrpLst::TDlgGrpLst() : TForm(TFormStyle::fsDialog) {
     BtnDelete.OnClick = [this](TComponent* s) { MnuEditDelClick(s); };
     BtnFont.OnClick = [this](TComponent* s) { MnuOptionsFontClick(s); };
     GrpList.OnDblClick = [this](TComponent* s) { MnuEditChgClick(s); };
-    BitBtn1.OnClick = [](TComponent*) { Application.HelpCommand(HELP_CONTEXT, GroupDataHelp); };
+    BitBtn1.OnClick = [](TComponent*) { Application.HelpCommand(HELP_CONTEXT, hcGroupData); };
     DlgGrpFont.OnApply = [this](TComponent* s) { DlgGrpFontApply(s); };
 }
 

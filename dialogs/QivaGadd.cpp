@@ -12,6 +12,10 @@ TDlgGrpAdd* DlgGrpAdd = nullptr;
 
 TGroupNameForm::TGroupNameForm(const std::string& caption, int cancelLeft)
     : TForm(TFormStyle::fsDialog) {
+    NameComponents({{&Bevel1, "Bevel1"},
+                    {&LblGroup, "LblGroup"},
+                    {&OKBtn, "OKBtn"},
+                    {&CancelBtn, "CancelBtn"}});
     SetUpDialog(*this, caption, 232, 103);
     Bevel1.SetBounds(10, 10, 212, 42);
     LblGroup.SetBounds(20, 23, 44, 16);
@@ -21,6 +25,7 @@ TGroupNameForm::TGroupNameForm(const std::string& caption, int cancelLeft)
 }
 
 TDlgGrpAdd::TDlgGrpAdd() : TGroupNameForm("Add group", 131) {
+    NameComponents({{this, "DlgGrpAdd"}, {&TxtGroup, "TxtGroup"}});
     TxtGroup.SetBounds(67, 19, 97, 24);
     TxtGroup.SetFont(FieldFont());
     TxtGroup.SetMaxLength(8);

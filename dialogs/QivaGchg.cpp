@@ -8,6 +8,7 @@ namespace qiva {
 TDlgGrpChg* DlgGrpChg = nullptr;
 
 TDlgGrpChg::TDlgGrpChg() : TGroupNameForm("Change group", 132) {
+    NameComponents({{this, "DlgGrpChg"}, {&TxtGroup, "TxtGroup"}});
     TxtGroup.SetBounds(68, 19, 97, 23);
     TxtGroup.SetFont(FieldFont());
     TxtGroup.SetMaxLength(8);

@@ -12,6 +12,7 @@ using platform::TFont;
 TDlgGrpDel* DlgGrpDel = nullptr;
 
 TDlgGrpDel::TDlgGrpDel() : TGroupNameForm("Delete group", 131) {
+    NameComponents({{this, "DlgGrpDel"}, {&TxtGroup, "TxtGroup"}});
     TxtGroup.SetBounds(67, 20, 97, 19);
     TxtGroup.SetFont(TFont("Fixedsys", -15, clNavy));
     TxtGroup.SetColor(clBtnFace);

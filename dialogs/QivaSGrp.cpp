@@ -11,6 +11,12 @@ using platform::TFormStyle;
 TDlgFindGrp* DlgFindGrp = nullptr;
 
 TDlgFindGrp::TDlgFindGrp() : TForm(TFormStyle::fsDialog) {
+    NameComponents({{this, "DlgFindGrp"},
+                    {&Bevel1, "Bevel1"},
+                    {&LblGrp, "LblGrp"},
+                    {&OKBtn, "OKBtn"},
+                    {&CancelBtn, "CancelBtn"},
+                    {&TxtGrp, "TxtGrp"}});
     // The design gives the outer size 240 x 130; the client area is what holds the controls.
     SetUpDialog(*this, "Find group", 232, 98);
     Bevel1.SetBounds(10, 10, 211, 35);

@@ -4,6 +4,8 @@
 
 #include "platform/ui/Forms.h"
 
+#include <cstdint>
+
 namespace qiva {
 
 using platform::TBevel;
@@ -11,6 +13,7 @@ using platform::TButton;
 using platform::TButtonKind;
 using platform::TCheckBox;
 using platform::TEdit;
+using platform::TEditCharCase;
 using platform::TForm;
 using platform::TLabel;
 
@@ -18,6 +21,10 @@ class TDlgFindFnm : public TForm {
 public:
     TDlgFindFnm();
     void FormActivate() override;
+    // The name field and the dialog around it as the catalog kind has them: a DOS name is
+    // short and upper case, and its letter case is not asked. Every property is set on each
+    // call, so the previous kind leaves no trace.
+    void LayOutFor(std::uint8_t catType);
 
     TBevel Bevel1{this};
     TLabel LblFnm{this};

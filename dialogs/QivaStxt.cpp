@@ -11,6 +11,13 @@ using platform::TFormStyle;
 TDlgFindTxt* DlgFindTxt = nullptr;
 
 TDlgFindTxt::TDlgFindTxt() : TForm(TFormStyle::fsDialog) {
+    NameComponents({{this, "DlgFindTxt"},
+                    {&Bevel1, "Bevel1"},
+                    {&LblText, "LblText"},
+                    {&TxtText, "TxtText"},
+                    {&ChkIgnore, "ChkIgnore"},
+                    {&OKBtn, "OKBtn"},
+                    {&CancelBtn, "CancelBtn"}});
     SetUpDialog(*this, "Find text", 427, 98);
     Bevel1.SetBounds(10, 10, 410, 35);
     LblText.SetBounds(17, 21, 44, 13);

@@ -20,8 +20,15 @@ struct TFontStyles {
 
 inline constexpr std::int32_t clBlack = 0x000000;
 inline constexpr std::int32_t clNavy = 0x800000;
-inline constexpr std::int32_t clBtnFace = -(15 + 1);
-inline constexpr std::int32_t clWindowText = -(8 + 1);
+
+// The system colours by their index on the original platform.
+enum TSysColorIndex : int { COLOR_WINDOW = 5, COLOR_WINDOWTEXT = 8, COLOR_BTNFACE = 15 };
+constexpr std::int32_t SysColor(TSysColorIndex index) {
+    return -(index + 1);
+}
+inline constexpr std::int32_t clWindow = SysColor(COLOR_WINDOW);
+inline constexpr std::int32_t clWindowText = SysColor(COLOR_WINDOWTEXT);
+inline constexpr std::int32_t clBtnFace = SysColor(COLOR_BTNFACE);
 
 class TFont {
 public:

@@ -9,8 +9,6 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 
@@ -37,62 +35,11 @@ const char* CaptionOf(TMsgDlgType type) {
     return "";
 }
 
-QMessageBox::Icon IconOf(TMsgDlgType type) {
-    switch (type) {
-    case TMsgDlgType::mtWarning:
-        return QMessageBox::Warning;
-    case TMsgDlgType::mtError:
-        return QMessageBox::Critical;
-    case TMsgDlgType::mtInformation:
-        return QMessageBox::Information;
-    case TMsgDlgType::mtConfirmation:
-        return QMessageBox::Question;
-    }
-    return QMessageBox::NoIcon;
-}
-
-int ShowBox(const TMessageBox& box) {
-    if (TScriptedUser* user = ScriptedUser())
-        return user->MessageBox(box);
-    QMessageBox dialog(IconOf(box.Type), FromAnsi(box.Caption),
-                       FromMessage(box.Text, box.Kind == TBoxText::btPath), QMessageBox::NoButton,
-                       QApplication::activeWindow());
-    dialog.setTextFormat(Qt::PlainText);
-    struct Answer {
-        int button;
-        QMessageBox::StandardButton standard;
-        int result;
-    };
-    const Answer answers[] = {
-        {mbYes, QMessageBox::Yes, mrYes},
-        {mbNo, QMessageBox::No, mrNo},
-        {mbOK, QMessageBox::Ok, mrOk},
-        {mbCancel, QMessageBox::Cancel, mrCancel},
-    };
-    for (const Answer& a : answers)
-        if (box.Buttons & a.button)
-            dialog.addButton(a.standard);
-    if (box.Buttons & mbYes)
-        dialog.setDefaultButton(QMessageBox::Yes);
-    else if (box.Buttons & mbOK)
-        dialog.setDefaultButton(QMessageBox::Ok);
-    dialog.exec();
-    // Closing the box, or Esc, counts as Cancel.
-    QAbstractButton* clicked = dialog.clickedButton();
-    if (!clicked)
-        return mrCancel;
-    const QMessageBox::StandardButton pressed = dialog.standardButton(clicked);
-    for (const Answer& a : answers)
-        if (a.standard == pressed)
-            return a.result;
-    return mrCancel;
-}
-
 class WindowUserInterface : public TUserInterface {
 public:
     int MessageDlg(const std::string& text, TMsgDlgType type, int buttons, int helpCtx,
                    TBoxText kind) override {
-        return ShowBox({CaptionOf(type), text, type, buttons, helpCtx, kind});
+        return ModalUser().MessageBox({CaptionOf(type), text, type, buttons, helpCtx, kind});
     }
 
     void SetCursor(TCursor cursor) override {
@@ -110,17 +57,45 @@ private:
     bool overridden_ = false;
 };
 
+// A bare name is looked up beside the program, then in the data folder.
+std::string BesideProgram(const std::string& name) {
+    if (name.empty() || name.find('/') != std::string::npos)
+        return name;
+    const std::string folder = ToPath(QCoreApplication::applicationDirPath());
+    std::vector<std::string> folders{folder};
+    if (!Application.DataFolder.empty())
+        folders.push_back(folder + "/" + Application.DataFolder);
+    return FindDataFile(folders, name);
+}
+
+class EngineHelpSink : public THelpSink {
+public:
+    void HelpCommand(const std::string& helpFile, int command, long data) override {
+        THelpEngine::Instance().Command(BesideProgram(helpFile), command, data);
+    }
+};
+
 } // namespace
 
 struct TApplication::Impl {
     std::unique_ptr<QApplication> app;
     WindowUserInterface ui;
+    EngineHelpSink engine;
     QMetaObject::Connection idle;
 };
 
-TApplication::TApplication() : impl_(std::make_unique<Impl>()) {}
+TApplication::TApplication() : impl_(std::make_unique<Impl>()) {
+    helpSink_ = &impl_->engine;
+}
 
-TApplication::~TApplication() = default;
+TApplication::~TApplication() {
+    // Still here, the Qt application object is one whose loop never returned: the program
+    // is ending from inside it (Qt exits when the display goes away). Deleting it under its
+    // own running loop would crash the ending; the process is going anyway.
+    if (impl_->app)
+        (void)impl_->app.release();
+    SetUserInterface(nullptr);
+}
 
 void TApplication::Initialize(int& argc, char** argv) {
     if (!QApplication::instance())
@@ -138,17 +113,6 @@ void TApplication::Initialize(int& argc, char** argv) {
         if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
             impl_->idle = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock,
                                            [this] { Idle(); });
-}
-
-std::string TApplication::HelpFilePath() const {
-    if (HelpFile.empty() || HelpFile.find('/') != std::string::npos)
-        return HelpFile;
-    const std::string exe = ExeName();
-    const std::string folder = exe.substr(0, exe.rfind('/'));
-    std::vector<std::string> folders{folder};
-    if (!DataFolder.empty())
-        folders.push_back(folder + "/" + DataFolder);
-    return FindDataFile(folders, HelpFile);
 }
 
 void TApplication::Adopt(TForm* form) {
@@ -193,7 +157,7 @@ bool TApplication::Dispatch(const std::function<void()>& handler) {
 void TApplication::ShowException(const std::string& message) {
     try {
         // Errors name their files: the message is read as a path is.
-        ShowBox({Title, message, TMsgDlgType::mtError, mbOK, 0, TBoxText::btPath});
+        ModalUser().MessageBox({Title, message, TMsgDlgType::mtError, mbOK, 0, TBoxText::btPath});
     } catch (...) {
         // The error box itself failing must not take the program down.
     }
@@ -216,14 +180,14 @@ void TApplication::ProcessMessages() {
 }
 
 void TApplication::HelpCommand(int command, long data) {
-    helpCalls_.push_back({HelpFile, command, data});
-    if (HelpEngineEnabled)
-        THelpEngine::Instance().Command(HelpFilePath(), command, data);
+    helpSink_->HelpCommand(HelpFile, command, data);
+}
+
+void TApplication::SetHelpSink(THelpSink* sink) {
+    helpSink_ = sink ? sink : &impl_->engine;
 }
 
 std::string TApplication::ExeName() const {
-    if (!ProgramPath.empty())
-        return ProgramPath;
     return ToPath(QCoreApplication::applicationFilePath());
 }
 

@@ -14,11 +14,12 @@
 
 namespace platform {
 
-struct THelpCall {
-    std::string HelpFile;
-    int Command;
-    long Data;
-    bool operator==(const THelpCall&) const = default;
+// Where the program's help calls go: the help engine, unless another receiver is installed.
+class THelpSink {
+public:
+    virtual ~THelpSink() = default;
+    // The help file as the application names it, the engine's command and its number.
+    virtual void HelpCommand(const std::string& helpFile, int command, long data) = 0;
 };
 
 class TApplication {
@@ -34,7 +35,6 @@ public:
     std::string Title;
     // A bare name is looked up beside the program, then in DataFolder.
     std::string HelpFile;
-    std::string HelpFilePath() const;
     // Where installed data lies, relative to the program's folder.
     std::string DataFolder;
     // The desktop entry's name without ".desktop": window managers match windows to it.
@@ -48,7 +48,6 @@ public:
         Adopt(form);
     }
     TForm* MainForm() const { return mainForm_; }
-    const std::vector<TForm*>& Forms() const { return forms_; }
 
     // Shows the main form and runs the message loop until it closes; then destroys the
     // forms, the main form's destruction handler first.
@@ -67,21 +66,17 @@ public:
     void ProcessMessages();
 
     void HelpCommand(int command, long data);
-    const std::vector<THelpCall>& HelpCalls() const { return helpCalls_; }
-    void ClearHelpCalls() { helpCalls_.clear(); }
-    // Tests keep the help window closed.
-    bool HelpEngineEnabled = true;
+    // nullptr gives the help calls back to the help engine.
+    void SetHelpSink(THelpSink* sink);
 
-    // The path of the running program, or ProgramPath when one is set: tests give each
-    // run a folder of its own, where its settings file goes.
+    // The path of the running program.
     std::string ExeName() const;
-    std::string ProgramPath;
 
 private:
     void Adopt(TForm* form);
     std::vector<TForm*> forms_;
     TForm* mainForm_ = nullptr;
-    std::vector<THelpCall> helpCalls_;
+    THelpSink* helpSink_;
     bool inIdle_ = false;
     struct Impl;
     std::unique_ptr<Impl> impl_;

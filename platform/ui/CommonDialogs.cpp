@@ -38,9 +38,10 @@ QStringList ToQtFilters(const std::string& filter) {
 } // namespace
 
 bool TFileDialog::Execute() {
-    if (TScriptedUser* user = ScriptedUser())
-        return user->FileDialog(*this);
+    return ModalUser().FileDialog(*this);
+}
 
+bool TFileDialog::RunQtDialog() {
     QFileDialog dialog(QApplication::activeWindow());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     const bool open = Kind == TFileDialogKind::fdOpen;
@@ -94,9 +95,10 @@ bool TFileDialog::Execute() {
 }
 
 bool TFontDialog::Execute() {
-    if (TScriptedUser* user = ScriptedUser())
-        return user->FontDialog(*this);
+    return ModalUser().FontDialog(*this);
+}
 
+bool TFontDialog::RunQtDialog() {
     QFontDialog dialog(ToQFont(Font), QApplication::activeWindow());
     dialog.setOption(QFontDialog::DontUseNativeDialog);
     if (Options & fdFixedPitchOnly)

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The common dialogs: open, save and font. Each runs Qt's own dialog, or asks the
-// scripted user when one is installed.
+// The common dialogs: open, save and font. Each runs Qt's own dialog for the person at the
+// screen, or asks the scripted user in their place.
 #pragma once
 
 #include "platform/ui/Forms.h"
@@ -37,6 +37,10 @@ public:
 
     // True when the user chose a file; FileName then holds it.
     bool Execute();
+
+private:
+    friend class TScreenUser;
+    bool RunQtDialog();
 };
 
 class TOpenDialog : public TFileDialog {
@@ -64,6 +68,10 @@ public:
 
     // True when the user confirmed; Font then holds the choice.
     bool Execute();
+
+private:
+    friend class TScreenUser;
+    bool RunQtDialog();
 };
 
 } // namespace platform

@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QObject;
@@ -40,15 +41,20 @@ public:
     TComponent(const TComponent&) = delete;
     TComponent& operator=(const TComponent&) = delete;
 
-    std::string Name;
+    // The name its form gives it. Its Qt object carries the same name, so that what looks at
+    // the widgets from outside (an accessibility tool, a test) can tell which one it is.
+    void SetName(const std::string& name);
+    const std::string& Name() const { return name_; }
     // A handler run through the dispatch point, with this component as sender.
     void Fire(const TNotifyEvent& event);
 
 protected:
     QObject* Context() const { return context_; }
+    virtual void NameChanged() {}
 
 private:
     QObject* context_;
+    std::string name_;
 };
 
 class TWinParent;
@@ -79,27 +85,28 @@ public:
     const TFont& Font() const { return font_; }
     void SetColor(std::int32_t color);
     void SetHint(const std::string& hint);
-    std::string Hint() const { return hint_; }
     void SetPopupMenu(TPopupMenu* menu);
     TPopupMenu* PopupMenu() const { return popup_; }
     void Repaint();
 
     TNotifyEvent OnDblClick;
 
-    // For the window side and tests on real widgets.
-    QWidget* Widget() const { return widget_; }
-
 protected:
     TControl(TWinParent* parent, QWidget* widget);
     virtual void FontChanged() {}
+    void NameChanged() override;
+    // The widget another control shows, and the area where a new control goes.
+    static QWidget* WidgetOf(const TControl* control);
+    static QWidget* ClientOf(const TWinParent* parent);
 
     QWidget* widget_;
     TWinParent* parent_;
 
 private:
+    friend class TWinParent;
+    friend class TForm;
     TAlign align_ = TAlign::alNone;
     TFont font_;
-    std::string hint_;
     TPopupMenu* popup_ = nullptr;
 };
 
@@ -107,20 +114,19 @@ private:
 class TWinParent {
 public:
     virtual ~TWinParent() = default;
-    virtual QWidget* ClientWidget() const = 0;
     // The design font that children take until they are given their own.
     virtual const TFont& ParentFont() const = 0;
     void RealignChildren();
 
 private:
     friend class TControl;
+    virtual QWidget* ClientWidget() const = 0;
     std::vector<TControl*> aligned_;
 };
 
 class TPanel : public TControl, public TWinParent {
 public:
     explicit TPanel(TWinParent* parent);
-    QWidget* ClientWidget() const override { return widget_; }
     const TFont& ParentFont() const override { return Font(); }
 
     void SetCaption(const std::string& caption);
@@ -130,6 +136,7 @@ public:
                   bool singleBorder = false);
 
 private:
+    QWidget* ClientWidget() const override { return widget_; }
     void FontChanged() override;
     std::string caption_;
 };
@@ -202,7 +209,6 @@ public:
     void SetCharCase(TEditCharCase charCase);
     TEditCharCase CharCase() const { return charCase_; }
     void SelectAll();
-    std::string SelectedText() const;
 
 private:
     int maxLength_ = 0;
@@ -338,10 +344,8 @@ public:
     const TFont& Font() const { return font_; }
     const TFont& ParentFont() const override { return font_; }
     void SetMenu(TMainMenu* menu);
-    TMainMenu* Menu() const { return menu_; }
     // A dialog's help topic, shown by F1 anywhere in it.
     void SetHelpContext(int context);
-    int HelpContext() const { return helpContext_; }
     // Tool tips of the form and its controls.
     void SetShowHint(bool show);
     bool ShowHint() const { return showHint_; }
@@ -354,7 +358,6 @@ public:
     void SetIconFromFolder(const std::string& folder);
 
     void Show();
-    void Hide();
     bool Visible() const;
     // A close request: close-query, then close and hide. False when refused.
     bool Close();
@@ -362,9 +365,6 @@ public:
     void SetModalResult(int result);
     int ModalResult() const { return modalResult_; }
     bool Modal() const { return modal_; }
-
-    QWidget* ClientWidget() const override;
-    QWidget* Widget() const { return window_; }
 
     // Called by the application object.
     void DoCreate();
@@ -376,11 +376,24 @@ public:
     bool WindowCloseRequested();
     void WindowFinished(int result);
 
+protected:
+    // Names the form's components as its design does.
+    static void
+    NameComponents(std::initializer_list<std::pair<TComponent*, const char*>> components);
+    void NameChanged() override;
+
 private:
+    friend class TScreenUser;
+    friend class TScriptedUser;
+    QWidget* ClientWidget() const override;
+    // The person's modal step: Qt's modal loop, until a result ends it.
+    int RunModalLoop();
+    // A scripted step: the form shown and active, without a loop, while step runs.
+    int ShowForStep(const std::function<int(TForm&)>& step);
+
     TFormStyle style_;
     QWidget* window_;
     QWidget* client_;
-    TMainMenu* menu_ = nullptr;
     std::string caption_;
     TFont font_;
     TPosition position_ = TPosition::poDesigned;
@@ -388,6 +401,7 @@ private:
     bool showHint_ = true;
     int modalResult_ = mrNone;
     bool modal_ = false;
+    bool looping_ = false;
     bool destroyHandled_ = false;
     TControl* activeControl_ = nullptr;
 };

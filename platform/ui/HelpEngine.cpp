@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -250,8 +251,6 @@ struct THelpEngine::TImpl {
     QPointer<THelpWindow> Window;
     std::optional<TPage> Current;
     std::vector<TPage> History;
-    int Context = 0;
-    std::string Title;
 
     // The file as last read, kept while its path, time and size stay the same.
     std::string LoadedPath;
@@ -352,28 +351,36 @@ struct THelpEngine::TImpl {
     void Render() {
         const TPage& page = *Current;
         const THelpFile* file = Load(page.Path);
+        int context = 0;
+        std::string title;
+        // The page as a link would name it; a note has none.
+        std::string url;
         std::string body;
         if (!file) {
-            Context = 0;
-            Title = "Help file not found";
+            title = "Help file not found";
             body = "<p>The help file " + Escape(page.Path) + " could not be read.</p>";
         } else if (page.Kind == TPageKind::Index) {
-            Context = -1;
-            Title = file->Index.Title;
+            context = -1;
+            title = file->Index.Title;
+            url = "index:";
             body = IndexHtml(*file);
         } else if (const THelpTopic* topic = FindTopic(*file, page.Context)) {
-            Context = topic->Context;
-            Title = topic->Title;
+            context = topic->Context;
+            title = topic->Title;
+            url = TopicHref(topic->Context);
             body = "<h1>" + Escape(topic->Title) + "</h1>\n" + BlocksHtml(*file, topic->Body);
         } else {
-            Context = 0;
-            Title = "Topic not found";
+            title = "Topic not found";
             body = "<p>There is no help topic number " + std::to_string(page.Context) + " in " +
                    Escape(page.Path) + ".</p><p><a href=\"index:\">Show the index</a></p>";
         }
-        if (Context == 0)
-            body = "<h1>" + Escape(Title) + "</h1>\n" + body;
+        if (context == 0)
+            body = "<h1>" + Escape(title) + "</h1>\n" + body;
         Window->Browser->setHtml(QString::fromStdString("<html><body>" + body + "</body></html>"));
+        // The document names the page it holds, for what looks at the window from outside.
+        QTextDocument* document = Window->Browser->document();
+        document->setMetaInformation(QTextDocument::DocumentTitle, QString::fromStdString(title));
+        document->setMetaInformation(QTextDocument::DocumentUrl, QString::fromStdString(url));
         Window->BackButton->setEnabled(!History.empty());
     }
 
@@ -395,8 +402,6 @@ struct THelpEngine::TImpl {
     void Quit() {
         History.clear();
         Current.reset();
-        Context = 0;
-        Title.clear();
         File.reset();
         LoadedPath.clear();
         if (Window)
@@ -429,24 +434,6 @@ void THelpEngine::Command(const std::string& helpFile, int command, long data) {
             break;
         }
     });
-}
-
-bool THelpEngine::Visible() const {
-    return impl_->Window && impl_->Window->isVisible();
-}
-
-int THelpEngine::ShownContext() const {
-    return impl_->Window ? impl_->Context : 0;
-}
-
-std::string THelpEngine::ShownTitle() const {
-    return impl_->Window ? impl_->Title : std::string();
-}
-
-std::string THelpEngine::ShownText() const {
-    if (!impl_->Window)
-        return {};
-    return impl_->Window->Browser->toPlainText().toStdString();
 }
 
 } // namespace platform

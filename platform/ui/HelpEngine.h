@@ -20,12 +20,6 @@ public:
     // nothing. Never throws: a missing file or topic is a note in the window.
     void Command(const std::string& helpFile, int command, long data);
 
-    // What the window shows, for tests and the end-to-end run.
-    bool Visible() const;
-    int ShownContext() const; // the topic's context number, -1 for the index, 0 for a note/nothing
-    std::string ShownTitle() const;
-    std::string ShownText() const; // the plain text shown (UTF-8)
-
     THelpEngine(const THelpEngine&) = delete;
     THelpEngine& operator=(const THelpEngine&) = delete;
 

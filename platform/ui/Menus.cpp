@@ -68,7 +68,7 @@ protected:
 } // namespace
 
 TMenuItem::TMenuItem(const std::string& caption, const std::string& shortcut, int helpContext)
-    : caption_(caption), shortcut_(shortcut), helpContext_(helpContext) {
+    : caption_(caption), helpContext_(helpContext) {
     // A separator's "-" is the design's mark, not a text to show.
     action_ = new QAction(caption == "-" ? QString() : FromAnsi(caption), Context());
     action_->setProperty("qivaItem", QVariant::fromValue<void*>(this));
@@ -87,6 +87,7 @@ void TMenuItem::EnsureMenu() {
     if (menu_)
         return;
     menu_ = new QMenu(FromAnsi(caption_));
+    menu_->setObjectName(QString::fromStdString(Name()));
     menu_->menuAction()->setProperty("qivaItem", QVariant::fromValue<void*>(this));
     menu_->installEventFilter(new MenuHelpFilter(Context()));
     QObject::connect(menu_, &QMenu::aboutToShow, Context(), [this] { MenuOpening(); });
@@ -96,7 +97,6 @@ void TMenuItem::EnsureMenu() {
 void TMenuItem::Add(TMenuItem& item) {
     EnsureMenu();
     item.parent_ = this;
-    items_.push_back(&item);
     item.Attach(menu_);
 }
 
@@ -104,6 +104,12 @@ void TMenuItem::Attach(QMenu* menu) {
     if (break_)
         menu->addSeparator();
     menu->addAction(action_);
+}
+
+void TMenuItem::NameChanged() {
+    action_->setObjectName(QString::fromStdString(Name()));
+    if (menu_)
+        menu_->setObjectName(QString::fromStdString(Name()));
 }
 
 int TMenuItem::EffectiveHelpContext() const {
@@ -153,7 +159,14 @@ void TMainMenu::Add(TMenuItem& item) {
     item.EnsureMenu();
 }
 
+void TMainMenu::NameChanged() {
+    if (bar_)
+        bar_->setObjectName(QString::fromStdString(Name()));
+}
+
 void TMainMenu::AttachTo(QWidget* menuBar) {
+    bar_ = menuBar;
+    NameChanged();
     auto* bar = static_cast<QMenuBar*>(menuBar);
     for (TMenuItem* item : items_)
         bar->addMenu(item->menu_);
@@ -168,7 +181,6 @@ TPopupMenu::~TPopupMenu() {
 }
 
 void TPopupMenu::Add(TMenuItem& item) {
-    items_.push_back(&item);
     item.Attach(menu_);
 }
 
@@ -176,8 +188,8 @@ void TPopupMenu::Popup(int x, int y) {
     menu_->popup(QPoint(x, y));
 }
 
-void TPopupMenu::PreparePopup() {
-    Fire(OnPopup);
+void TPopupMenu::NameChanged() {
+    menu_->setObjectName(QString::fromStdString(Name()));
 }
 
 } // namespace platform

@@ -20,12 +20,8 @@ public:
     ~TMenuItem() override;
 
     void Add(TMenuItem& item);
-    const std::vector<TMenuItem*>& Items() const { return items_; }
-    TMenuItem* Parent() const { return parent_; }
 
     std::string Caption() const { return caption_; }
-    std::string ShortCut() const { return shortcut_; }
-    int HelpContext() const { return helpContext_; }
     // The item's context, or the nearest enclosing menu's that has one.
     int EffectiveHelpContext() const;
     void SetChecked(bool checked);
@@ -42,8 +38,8 @@ public:
     // Runs when chosen; for an item with a submenu, when the submenu opens.
     TNotifyEvent OnClick;
 
-    QAction* Action() const { return action_; }
-    QMenu* SubMenu() const { return menu_; }
+protected:
+    void NameChanged() override;
 
 private:
     friend class TMainMenu;
@@ -54,12 +50,10 @@ private:
     void MenuOpening();
 
     std::string caption_;
-    std::string shortcut_;
     int helpContext_;
     bool checked_ = false;
     bool break_ = false;
     TMenuItem* parent_ = nullptr;
-    std::vector<TMenuItem*> items_;
     QAction* action_ = nullptr;
     QMenu* menu_ = nullptr;
 };
@@ -69,12 +63,16 @@ public:
     TMainMenu();
     ~TMainMenu() override;
     void Add(TMenuItem& item);
-    const std::vector<TMenuItem*>& Items() const { return items_; }
-    // Item shortcuts work in this window; F1 on a highlighted item asks for its help.
-    void AttachTo(QWidget* menuBar);
+
+protected:
+    void NameChanged() override;
 
 private:
+    friend class TForm;
+    // Item shortcuts work in this window; F1 on a highlighted item asks for its help.
+    void AttachTo(QWidget* menuBar);
     std::vector<TMenuItem*> items_;
+    QWidget* bar_ = nullptr;
 };
 
 class TPopupMenu : public TComponent {
@@ -82,17 +80,14 @@ public:
     TPopupMenu();
     ~TPopupMenu() override;
     void Add(TMenuItem& item);
-    const std::vector<TMenuItem*>& Items() const { return items_; }
     // Runs OnPopup, then shows the menu at the screen position.
     void Popup(int x, int y);
-    // Runs OnPopup without showing the menu, as opening it would.
-    void PreparePopup();
     TNotifyEvent OnPopup;
 
-    QMenu* Menu() const { return menu_; }
+protected:
+    void NameChanged() override;
 
 private:
-    std::vector<TMenuItem*> items_;
     QMenu* menu_;
 };
 

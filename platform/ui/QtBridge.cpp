@@ -18,19 +18,6 @@ QString FromAnsi(const std::string& bytes) {
     return out;
 }
 
-bool ToAnsi(const QString& text, std::string& out) {
-    std::string bytes;
-    bytes.reserve(std::size_t(text.size()));
-    for (QChar ch : text) {
-        const int b = UnicodeToWin1252(ch.unicode());
-        if (b < 0)
-            return false;
-        bytes.push_back(char(b));
-    }
-    out = std::move(bytes);
-    return true;
-}
-
 std::string ToAnsiLossy(const QString& text) {
     std::string bytes;
     for (QChar ch : text) {

@@ -12,8 +12,6 @@
 namespace platform {
 
 QString FromAnsi(const std::string& bytes);
-// False when the text holds a character the code page cannot hold; out is then unchanged.
-bool ToAnsi(const QString& text, std::string& out);
 // The bytes for text, with any character the code page lacks dropped.
 std::string ToAnsiLossy(const QString& text);
 QString FromPath(const std::string& path);

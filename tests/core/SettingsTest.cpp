@@ -63,7 +63,7 @@ protected:
 };
 
 TEST_F(SettingsTest, NoFileKeepsEveryDefaultAndBothFonts) {
-    EXPECT_TRUE(ReadSettings(settings, listFont, grpFont));
+    EXPECT_NO_THROW(ReadSettings(settings, listFont, grpFont));
     EXPECT_EQ(settings, DefaultSettings);
     EXPECT_EQ(listFont, TFont("Courier", -15, clBlack));
     EXPECT_EQ(grpFont, DefaultFont());

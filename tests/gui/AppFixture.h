@@ -6,7 +6,9 @@
 #include "app/AllForms.h"
 #include "app/QivaMain.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/ScriptedUser.h"
+#include "tests/support/HelpRecorder.h"
+#include "tests/support/Script.h"
+#include "tests/support/Widgets.h"
 
 #include <gtest/gtest.h>
 
@@ -20,24 +22,32 @@
 namespace qiva::testing {
 
 using namespace platform;
+using namespace testkit;
+
+// The program's rule for its settings file, applied in the test's own folder: no test sees
+// what another remembered.
+class TFolderSettings : public TSettingsPlace {
+public:
+    std::string Folder;
+    std::string SettingsFile(const std::string& programPath) const override {
+        return IniFileName(Folder + "/" + programPath.substr(programPath.rfind('/') + 1));
+    }
+};
 
 class AppTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Application.Title = "Scrivello";
         Application.HelpFile = "QIVA.HLP";
-        Application.HelpEngineEnabled = false;
         static int argc = 0;
         Application.Initialize(argc, nullptr);
         char pattern[] = "/tmp/qiva-test-XXXXXX";
         dir_ = ::mkdtemp(pattern);
-        // The program's own name, in this test's folder: its settings file goes there, so no
-        // test sees what another remembered.
-        const std::string real = Application.ExeName();
-        Application.ProgramPath = Path(real.substr(real.rfind('/') + 1));
+        settingsPlace_.Folder = dir_;
+        SetSettingsPlace(&settingsPlace_);
         BeforeCreation();
         CreateAllForms();
-        Application.ClearHelpCalls();
+        help.Calls.clear();
     }
 
     // Runs before the forms are created, e.g. to write a settings file.
@@ -48,7 +58,7 @@ protected:
         ForgetAllForms();
         EXPECT_TRUE(script.Failures.empty()) << ::testing::PrintToString(script.Failures);
         EXPECT_TRUE(script.Done()) << "the script has steps left";
-        Application.ProgramPath.clear();
+        SetSettingsPlace(nullptr);
         std::error_code ignored;
         std::filesystem::remove_all(dir_, ignored);
     }
@@ -76,9 +86,11 @@ protected:
     }
 
     TScript script;
+    THelpRecorder help;
 
 private:
     std::string dir_;
+    TFolderSettings settingsPlace_;
 };
 
 } // namespace qiva::testing

@@ -251,6 +251,92 @@ TEST_F(CatalogFilesTest, OpenWithChangesCancelledAtTheQuestionShowsNoDialog) {
     EXPECT_TRUE(Main().Modified);
 }
 
+// Open asks about unsaved changes before it shows its dialog; only a save that went through,
+// or No, lets it go on.
+TEST_F(CatalogFilesTest, OpenAfterChangesFollowsTheAnswerBeforeItsDialog) {
+    const std::string changed = Crlf({Dos("A", "", ""), Dos("B", "", "")});
+    const std::string unchanged = Crlf({Dos("A", "", "")});
+    struct Case {
+        const char* what;
+        bool named;
+        bool modified;
+        bool saveFails;
+        // The steps before the open dialog; empty when there is no question.
+        std::function<void(TScript&)> answer;
+        bool opens;
+        // What the changed catalog's own file holds afterwards.
+        std::string file;
+        std::string saved;
+    };
+    const Case cases[] = {
+        {"no changes: no question", true, false, false, nullptr, true, unchanged, ""},
+        {"Yes writes the catalog first", true, true, false, [](TScript& s) { s.Box(mrYes); }, true,
+         changed, ""},
+        {"No writes nothing", true, true, false, [](TScript& s) { s.Box(mrNo); }, true, unchanged,
+         ""},
+        {"Cancel stops before the dialog", true, true, false, [](TScript& s) { s.Box(mrCancel); },
+         false, unchanged, ""},
+        {"Yes with a save that fails stops", true, true, true,
+         [](TScript& s) { s.Box(mrYes).Box(mrOk); }, false, unchanged, ""},
+        {"Yes on an unnamed catalog saves it under the name chosen", false, true, false,
+         [this](TScript& s) { s.Box(mrYes).File(Path("saved.qvc")); }, true, "", changed},
+        {"Yes with the save dialog cancelled stops", false, true, false,
+         [](TScript& s) { s.Box(mrYes).FileCancel(); }, false, "", ""},
+    };
+    WriteFile(Path("other.qvc"), Crlf({Dos("OTHER", "", "")}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(Path("saved.qvc"));
+        if (c.named) {
+            OpenDos("cat.qvc", {Dos("A", "", "")});
+            // The group file is written first: a folder in its place fails the save.
+            if (c.saveFails) {
+                std::filesystem::remove(Path("cat.qvg"));
+                std::filesystem::create_directory(Path("cat.qvg"));
+            }
+        } else {
+            Main().MnuFileNewDos.Click();
+            Main().ListBox.Add(Dos("A", "", ""));
+        }
+        const std::string name = Main().Settings.FileName;
+        if (c.modified)
+            Change(Dos("B", "", ""));
+        const std::vector<std::string> shown = ListLines();
+        const std::size_t boxes = script.Boxes.size();
+        if (c.answer)
+            c.answer(script);
+        if (c.opens)
+            script.File(Path("other.qvc"));
+        Main().MnuFileOpen.Click();
+
+        ASSERT_TRUE(script.Done());
+        if (c.answer) {
+            ASSERT_GT(script.Boxes.size(), boxes);
+            EXPECT_EQ(script.Boxes[boxes].Text, ProgName() + ": Save changes?");
+            EXPECT_EQ(script.Boxes[boxes].Buttons, int(mbYesNoCancel));
+        } else {
+            EXPECT_EQ(script.Boxes.size(), boxes);
+        }
+        if (c.named) {
+            EXPECT_EQ(ReadFile(Path("cat.qvc")), c.file);
+        }
+        if (c.saveFails)
+            ExpectErrorBox("Cannot create file " + Path("cat.qvg"));
+        EXPECT_EQ(ReadFile(Path("saved.qvc")), c.saved);
+        if (c.opens) {
+            EXPECT_EQ(ListLines(), std::vector<std::string>{Dos("OTHER", "", "")});
+            EXPECT_EQ(Main().Settings.FileName, Path("other.qvc"));
+            EXPECT_FALSE(Main().Modified);
+        } else {
+            EXPECT_EQ(ListLines(), shown);
+            EXPECT_EQ(Main().Settings.FileName, name);
+            EXPECT_TRUE(Main().Modified);
+        }
+        Main().Modified = false;
+        std::filesystem::remove_all(Path("cat.qvg"));
+    }
+}
+
 // ---------------------------------------------------------------------------------------
 // Reading
 

@@ -93,14 +93,14 @@ TEST_F(DisplayOrderTest, EveryControlThatTogglesTheOrderSwitchesThereAndBack) {
         {"tool bar button", [](TMainWnd& m) { m.BtnOptionsGrpOrder.Click(); }},
         {"list popup item", [](TMainWnd& m) { m.PopGrpOrder.Click(); }},
         {"double click on the header",
-         [](TMainWnd& m) { QTest::mouseDClick(m.Header.Widget(), Qt::LeftButton); }},
+         [](TMainWnd& m) { QTest::mouseDClick(WidgetOf(m, m.Header), Qt::LeftButton); }},
     };
     Main().Show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Main().Widget()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(WindowOf(Main())));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         OpenReadmeSetup();
-        Main().ListBox.Widget()->clearFocus();
+        WidgetOf(Main(), Main().ListBox)->clearFocus();
         c.toggle(Main());
         EXPECT_EQ(ListLines(), (Lines{DosByGrp("DOCS", "README", "Read me first"),
                                       DosByGrp("TOOLS", "SETUP", "Installer")}));
@@ -108,7 +108,7 @@ TEST_F(DisplayOrderTest, EveryControlThatTogglesTheOrderSwitchesThereAndBack) {
         ExpectOrderShown(true);
         EXPECT_TRUE(Main().ListBox.Focused());
 
-        Main().ListBox.Widget()->clearFocus();
+        WidgetOf(Main(), Main().ListBox)->clearFocus();
         c.toggle(Main());
         EXPECT_EQ(ListLines(), (Lines{Dos("README", "DOCS", "Read me first"),
                                       Dos("SETUP", "TOOLS", "Installer")}));
@@ -156,7 +156,7 @@ TEST_F(DisplayOrderTest, OpeningTheHeaderPopupChecksTheOrderShown) {
         Main().PopHdrGrpOrder.SetChecked(!byGroup);
         if (Main().Settings.ByGroup != byGroup)
             Main().MnuOptionsGrpOrder.Click();
-        Main().PopMnuHeader.PreparePopup();
+        AboutToShow(PopupOf(Main().PopMnuHeader));
         EXPECT_EQ(Main().PopHdrGrpOrder.Checked(), byGroup);
         EXPECT_EQ(Main().PopHdrFnmOrder.Checked(), !byGroup);
     }
@@ -166,7 +166,7 @@ TEST_F(DisplayOrderTest, OpeningTheListPopupChecksItsGroupOrderItem) {
     for (const bool byGroup : {true, false}) {
         SCOPED_TRACE(byGroup);
         Main().MnuOptionsGrpOrder.Click();
-        Main().PopMnuListBox.PreparePopup();
+        AboutToShow(PopupOf(Main().PopMnuListBox));
         EXPECT_EQ(Main().PopGrpOrder.Checked(), byGroup);
     }
 }

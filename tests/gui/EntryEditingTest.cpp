@@ -104,7 +104,7 @@ TEST_P(NameFieldTest, AddAndChangePrepareTheNameFieldForTheCatalogKind) {
     script.Modal([&](TForm& form) {
         auto& dlg = dynamic_cast<TDlgAdd&>(form);
         check(dlg);
-        QTest::keyClicks(dlg.TxtFnm.Widget(), QString::fromLatin1(c.typed));
+        QTest::keyClicks(WidgetOf(dlg, dlg.TxtFnm), QString::fromLatin1(c.typed));
         EXPECT_EQ(dlg.TxtFnm.Text(), c.shown);
         return int(mrOk);
     });

@@ -6,7 +6,9 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/QtBridge.h"
-#include "platform/ui/ScriptedUser.h"
+#include "tests/support/HelpRecorder.h"
+#include "tests/support/Script.h"
+#include "tests/support/Widgets.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,17 +25,23 @@
 namespace platform {
 namespace {
 
+using testkit::ActionOf;
+using testkit::TScript;
+using testkit::WidgetOf;
+using testkit::WindowOf;
+
 const char* const AppTitle = "Framework Title";
 
 class FrameworkTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Application.Title = AppTitle;
-        Application.HelpEngineEnabled = false;
         static int argc = 0;
         Application.Initialize(argc, nullptr);
     }
     void TearDown() override { Application.DestroyForms(); }
+
+    testkit::THelpRecorder help;
 
     // Makes a shown window the active one, so its shortcuts answer keys.
     static void Activate(QWidget* window) {
@@ -47,6 +55,8 @@ protected:
 class TTestDlg : public TForm {
 public:
     TTestDlg() : TForm(TFormStyle::fsDialog) {
+        NameComponents(
+            {{this, "TestDlg"}, {&Edit, "Edit"}, {&OkBtn, "OkBtn"}, {&CancelBtn, "CancelBtn"}});
         SetCaption("Test dialog");
         Edit.SetBounds(8, 8, 200, 24);
         OkBtn.SetBounds(8, 40, 80, 26);
@@ -60,6 +70,13 @@ public:
 class TMenuForm : public TForm {
 public:
     TMenuForm() : TForm(TFormStyle::fsMainWindow) {
+        NameComponents({{this, "MenuForm"},
+                        {&MainMenu, "MainMenu"},
+                        {&MnuFile, "MnuFile"},
+                        {&MnuFileRun, "MnuFileRun"},
+                        {&MnuFileMark, "MnuFileMark"},
+                        {&Btn, "Btn"},
+                        {&SpeedBtn, "SpeedBtn"}});
         MainMenu.Add(MnuFile);
         MnuFile.Add(MnuFileRun);
         MnuFile.Add(MnuFileMark);
@@ -234,27 +251,27 @@ TEST_F(FrameworkTest, DispatchReportsFailureAndReturnsFalse) {
 TEST_F(FrameworkTest, DisabledItemRunsNeitherByClickNorByShortcut) {
     TScript script;
     TMenuForm form;
-    Activate(form.Widget());
+    Activate(WindowOf(form));
     // Enabled, both ways run it: the disabled case below is not a dead shortcut.
     form.MnuFileRun.Click();
-    QTest::keyClick(form.Widget(), Qt::Key_R, Qt::ControlModifier);
+    QTest::keyClick(WindowOf(form), Qt::Key_R, Qt::ControlModifier);
     EXPECT_EQ(form.runs, 2);
 
     form.MnuFileRun.SetEnabled(false);
     EXPECT_FALSE(form.MnuFileRun.Enabled());
     form.MnuFileRun.Click();
-    QTest::keyClick(form.Widget(), Qt::Key_R, Qt::ControlModifier);
+    QTest::keyClick(WindowOf(form), Qt::Key_R, Qt::ControlModifier);
     EXPECT_EQ(form.runs, 2);
 
     form.MnuFileRun.SetEnabled(true);
-    QTest::keyClick(form.Widget(), Qt::Key_R, Qt::ControlModifier);
+    QTest::keyClick(WindowOf(form), Qt::Key_R, Qt::ControlModifier);
     EXPECT_EQ(form.runs, 3);
 }
 
 TEST_F(FrameworkTest, TriggeringAnItemLeavesTheCheckMarkToItsHandler) {
     TScript script;
     TMenuForm form;
-    Activate(form.Widget());
+    Activate(WindowOf(form));
     const struct {
         const char* name;
         bool initial;
@@ -263,12 +280,12 @@ TEST_F(FrameworkTest, TriggeringAnItemLeavesTheCheckMarkToItsHandler) {
     } cases[] = {
         {"click, unchecked", false, false, [&] { form.MnuFileMark.Click(); }},
         {"click, checked", true, false, [&] { form.MnuFileMark.Click(); }},
-        {"action, unchecked", false, false, [&] { form.MnuFileMark.Action()->trigger(); }},
+        {"action, unchecked", false, false, [&] { ActionOf(form, form.MnuFileMark)->trigger(); }},
         {"shortcut, checked", true, false,
-         [&] { QTest::keyClick(form.Widget(), Qt::Key_M, Qt::ControlModifier); }},
+         [&] { QTest::keyClick(WindowOf(form), Qt::Key_M, Qt::ControlModifier); }},
         {"click, handler flips", false, true, [&] { form.MnuFileMark.Click(); }},
         {"shortcut, handler flips", true, true,
-         [&] { QTest::keyClick(form.Widget(), Qt::Key_M, Qt::ControlModifier); }},
+         [&] { QTest::keyClick(WindowOf(form), Qt::Key_M, Qt::ControlModifier); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -283,7 +300,7 @@ TEST_F(FrameworkTest, TriggeringAnItemLeavesTheCheckMarkToItsHandler) {
         const bool expected = c.handlerFlips ? !c.initial : c.initial;
         EXPECT_EQ(runs, 1);
         EXPECT_EQ(form.MnuFileMark.Checked(), expected);
-        EXPECT_EQ(form.MnuFileMark.Action()->isChecked(), expected);
+        EXPECT_EQ(ActionOf(form, form.MnuFileMark)->isChecked(), expected);
     }
 }
 
@@ -340,7 +357,6 @@ TEST_F(FormCreationTest, ReferenceIsSetBeforeTheCreationHandlerRuns) {
         EXPECT_TRUE(CreateLog[i].firstReachable);
     }
     EXPECT_EQ(Application.MainForm(), TProbeForm<0>::Global);
-    EXPECT_EQ(Application.Forms().size(), 3u);
     EXPECT_TRUE(script.Boxes.empty());
 
     Application.DestroyForms();
@@ -361,12 +377,14 @@ TEST_F(FormCreationTest, ErrorInOneCreationHandlerIsReportedAndTheNextFormIsCrea
     ASSERT_EQ(CreateLog.size(), 3u);
     EXPECT_EQ(CreateLog[2].form, 2);
     EXPECT_NE(TProbeForm<1>::Global, nullptr);
-    EXPECT_EQ(Application.Forms().size(), 3u);
     ASSERT_EQ(script.Boxes.size(), 1u);
     EXPECT_EQ(script.Boxes[0].Caption, AppTitle);
     EXPECT_EQ(script.Boxes[0].Type, TMsgDlgType::mtError);
     EXPECT_EQ(script.Boxes[0].Text, "Cannot create form 1");
     EXPECT_TRUE(script.Failures.empty());
+    // The form whose handler failed is the application's all the same.
+    Application.DestroyForms();
+    EXPECT_EQ(DestroyLog, (std::vector<int>{0, 1, 2}));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -395,13 +413,13 @@ TEST_F(FrameworkTest, OnlyOkConfirmsAndEveryOtherWayOutCancels) {
          mrCancel},
         {"Esc",
          [](TTestDlg& d) {
-             QTest::keyClick(d.Widget(), Qt::Key_Escape);
+             QTest::keyClick(WindowOf(d), Qt::Key_Escape);
              return int(mrNone);
          },
          mrCancel},
         {"system menu close",
          [](TTestDlg& d) {
-             d.Widget()->close();
+             WindowOf(d)->close();
              return int(mrNone);
          },
          mrCancel},
@@ -479,20 +497,20 @@ TEST_F(FrameworkTest, EditRefusesCharactersTheCodePageCannotHold) {
         SCOPED_TRACE(c.name);
         dlg.Edit.SetCharCase(c.charCase);
         dlg.Edit.SetText("");
-        Type(dlg.Edit.Widget(), c.typed);
+        Type(WidgetOf(dlg, dlg.Edit), c.typed);
         EXPECT_EQ(dlg.Edit.Text(), c.bytes);
     }
 }
 
 TEST_F(FrameworkTest, EditShowsAndReturnsCodePageBytes) {
     TTestDlg dlg;
-    auto* edit = static_cast<QLineEdit*>(dlg.Edit.Widget());
+    auto* edit = static_cast<QLineEdit*>(WidgetOf(dlg, dlg.Edit));
     dlg.Edit.SetText("caf\xE9 \x80");
     EXPECT_EQ(edit->text(), QString::fromUtf8("café €"));
     EXPECT_EQ(dlg.Edit.Text(), "caf\xE9 \x80");
 
     dlg.Edit.SetText("");
-    Type(dlg.Edit.Widget(), QString::fromUtf8("é€"));
+    Type(WidgetOf(dlg, dlg.Edit), QString::fromUtf8("é€"));
     EXPECT_EQ(dlg.Edit.Text(), "\xE9\x80");
 
     dlg.Edit.SetCharCase(TEditCharCase::ecUpperCase);

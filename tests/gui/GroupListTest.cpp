@@ -32,9 +32,11 @@ Names Shown(const TListBox& list) {
 }
 
 // Opens a menu of the dialog's menu bar as the user would, so its opening handler runs.
-void OpenMenu(TMenuItem& item) {
-    item.SubMenu()->popup(QPoint(0, 0));
-    item.SubMenu()->hide();
+void OpenMenu(TForm& form, TMenuItem& item) {
+    QMenu* menu = SubMenuOf(form, item);
+    ASSERT_NE(menu, nullptr);
+    menu->popup(QPoint(0, 0));
+    menu->hide();
 }
 
 class GroupListTest : public AppTest {
@@ -335,7 +337,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EntriesAloneTest,
 TEST_F(GroupListTest, DoubleClickOnANameRenamesIt) {
     SetGroups({"DOCS", "TEXT"});
     EditGroups([this](TDlgGrpLst& d) {
-        auto* view = qobject_cast<QListView*>(d.GrpList.Widget());
+        auto* view = qobject_cast<QListView*>(WidgetOf(d, d.GrpList));
         const QRect row = view->visualRect(view->model()->index(1, 0));
         script.Modal([](TForm& form) {
             auto& chg = dynamic_cast<TDlgGrpChg&>(form);
@@ -384,8 +386,8 @@ TEST_F(GroupListTest, MenuAndPopupItemsFollowTheSelectionWhenTheirMenuOpens) {
         // They start enabled and change only when their menu opens.
         EXPECT_TRUE(d.MnuEditChg.Enabled());
         EXPECT_TRUE(d.PopDelete.Enabled());
-        OpenMenu(d.MnuEdit);
-        d.PopupMenu.PreparePopup();
+        OpenMenu(d, d.MnuEdit);
+        AboutToShow(PopupOf(d.PopupMenu));
         for (TMenuItem* item : {&d.MnuEditChg, &d.MnuEditDel, &d.PopChange, &d.PopDelete})
             EXPECT_FALSE(item->Enabled()) << item->Caption();
         EXPECT_TRUE(d.MnuEditAdd.Enabled());
@@ -398,8 +400,8 @@ TEST_F(GroupListTest, MenuAndPopupItemsFollowTheSelectionWhenTheirMenuOpens) {
         d.MnuEditChg.Click();
         d.PopDelete.Click();
 
-        OpenMenu(d.MnuEdit);
-        d.PopupMenu.PreparePopup();
+        OpenMenu(d, d.MnuEdit);
+        AboutToShow(PopupOf(d.PopupMenu));
         for (TMenuItem* item : {&d.MnuEditChg, &d.MnuEditDel, &d.PopChange, &d.PopDelete})
             EXPECT_TRUE(item->Enabled()) << item->Caption();
         script.Modal(mrCancel);
@@ -416,12 +418,12 @@ TEST_F(GroupListTest, HelpButtonAndF1ShowTheGroupDataTopic) {
     EditGroups([](TDlgGrpLst& d) {
         d.BitBtn1.Click();
         // The key reaches the window's shortcuts only once the window is active.
-        EXPECT_TRUE(QTest::qWaitForWindowActive(d.Widget()));
-        QTest::keyClick(d.GrpList.Widget(), Qt::Key_F1);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(WindowOf(d)));
+        QTest::keyClick(WidgetOf(d, d.GrpList), Qt::Key_F1);
         return int(mrCancel);
     });
     const THelpCall topic{"QIVA.HLP", HELP_CONTEXT, 40};
-    EXPECT_EQ(Application.HelpCalls(), (std::vector<THelpCall>{topic, topic}));
+    EXPECT_EQ(help.Calls, (std::vector<THelpCall>{topic, topic}));
 }
 
 class HintsTest : public GroupListTest, public ::testing::WithParamInterface<bool> {};
@@ -433,7 +435,7 @@ TEST_P(HintsTest, DialogHintsFollowTheMainWindowsHintsOption) {
     ASSERT_EQ(Main().Settings.Hints, hints);
     EditGroups([hints](TDlgGrpLst& d) {
         EXPECT_EQ(d.ShowHint(), hints);
-        QWidget* button = d.BtnAdd.Widget();
+        QWidget* button = WidgetOf(d, d.BtnAdd);
         const QPoint at = button->rect().center();
         QHelpEvent event(QEvent::ToolTip, at, button->mapToGlobal(at));
         QApplication::sendEvent(button, &event);

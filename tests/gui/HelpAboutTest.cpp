@@ -32,7 +32,7 @@ protected:
     }
     void ShowActive() {
         Main().Show();
-        MakeActive(Main().Widget());
+        MakeActive(WindowOf(Main()));
     }
 
     static THelpCall Context(int context) { return {"QIVA.HLP", HELP_CONTEXT, context}; }
@@ -55,9 +55,9 @@ TEST_F(HelpAboutTest, HelpCommandsOpenTheirTopics) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Application.ClearHelpCalls();
+        help.Calls.clear();
         c.choose();
-        EXPECT_EQ(Application.HelpCalls(), std::vector<THelpCall>{c.expected});
+        EXPECT_EQ(help.Calls, std::vector<THelpCall>{c.expected});
         EXPECT_EQ(ScreenCursor(), TCursor::crDefault);
     }
 }
@@ -76,13 +76,14 @@ TEST_F(HelpAboutTest, F1OnAHighlightedMenuItemOpensItsMenusTopic) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item->Caption());
-        Application.ClearHelpCalls();
-        QMenu* menu = c.item->Parent()->SubMenu();
-        menu->popup(m.Widget()->mapToGlobal(QPoint(20, 20)));
+        help.Calls.clear();
+        QMenu* menu = MenuHolding(ActionOf(m, *c.item));
+        ASSERT_NE(menu, nullptr);
+        menu->popup(WindowOf(m)->mapToGlobal(QPoint(20, 20)));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-        menu->setActiveAction(c.item->Action());
+        menu->setActiveAction(ActionOf(m, *c.item));
         QTest::keyClick(menu, Qt::Key_F1);
-        EXPECT_EQ(Application.HelpCalls(), std::vector<THelpCall>{Context(c.context)});
+        EXPECT_EQ(help.Calls, std::vector<THelpCall>{Context(c.context)});
         EXPECT_FALSE(menu->isVisible());
         menu->hide();
     }
@@ -90,45 +91,46 @@ TEST_F(HelpAboutTest, F1OnAHighlightedMenuItemOpensItsMenusTopic) {
 
 TEST_F(HelpAboutTest, F1ElsewhereInTheMainWindowOpensTheIndex) {
     ShowActive();
-    for (QWidget* target : {Main().ListBox.Widget(), Main().Header.Widget(), Main().Widget()}) {
-        Application.ClearHelpCalls();
+    for (QWidget* target :
+         {WidgetOf(Main(), Main().ListBox), WidgetOf(Main(), Main().Header), WindowOf(Main())}) {
+        help.Calls.clear();
         QTest::keyClick(target, Qt::Key_F1);
-        EXPECT_EQ(Application.HelpCalls(), std::vector<THelpCall>{Index()});
+        EXPECT_EQ(help.Calls, std::vector<THelpCall>{Index()});
     }
 }
 
 TEST_F(HelpAboutTest, F1InTheListPopupShowsNothing) {
     ShowActive();
-    QMenu* menu = Main().PopMnuListBox.Menu();
-    menu->popup(Main().Widget()->mapToGlobal(QPoint(40, 60)));
+    QMenu* menu = PopupOf(Main().PopMnuListBox);
+    menu->popup(WindowOf(Main())->mapToGlobal(QPoint(40, 60)));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-    menu->setActiveAction(Main().PopAdd.Action());
+    menu->setActiveAction(ActionOf(Main().PopMnuListBox, Main().PopAdd));
     QTest::keyClick(menu, Qt::Key_F1);
-    EXPECT_TRUE(Application.HelpCalls().empty());
+    EXPECT_TRUE(help.Calls.empty());
     menu->hide();
 }
 
 TEST_F(HelpAboutTest, GroupListDialogHelpOpensTheGroupDatafileTopic) {
     script.Modal([](TForm& form) {
         auto& dlg = dynamic_cast<TDlgGrpLst&>(form);
-        MakeActive(dlg.Widget());
-        QTest::keyClick(dlg.GrpList.Widget(), Qt::Key_F1);
+        MakeActive(WindowOf(dlg));
+        QTest::keyClick(WidgetOf(dlg, dlg.GrpList), Qt::Key_F1);
         dlg.BitBtn1.Click();
         return int(mrCancel);
     });
     Main().MnuEditGrpList.Click();
-    EXPECT_EQ(Application.HelpCalls(), (std::vector<THelpCall>{Context(40), Context(40)}));
+    EXPECT_EQ(help.Calls, (std::vector<THelpCall>{Context(40), Context(40)}));
 }
 
 TEST_F(HelpAboutTest, F1InADialogWithoutATopicShowsNothing) {
     ShowActive();
     script.Modal([](TForm& form) {
-        MakeActive(form.Widget());
-        QTest::keyClick(dynamic_cast<TDlgAdd&>(form).TxtFnm.Widget(), Qt::Key_F1);
+        MakeActive(WindowOf(form));
+        QTest::keyClick(WidgetOf(form, dynamic_cast<TDlgAdd&>(form).TxtFnm), Qt::Key_F1);
         return int(mrCancel);
     });
     Main().MnuEditAdd.Click();
-    EXPECT_TRUE(Application.HelpCalls().empty());
+    EXPECT_TRUE(help.Calls.empty());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -152,9 +154,9 @@ TEST_F(HelpAboutTest, AboutBoxShowsTheProgramAndItsMaker) {
     script.Modal([&](TForm& form) {
         auto& box = dynamic_cast<TAboutBox&>(form);
         shown = Read(box);
-        okHasFocus = box.Widget()->focusWidget() == box.OKButton.Widget();
+        okHasFocus = WindowOf(box)->focusWidget() == WidgetOf(box, box.OKButton);
         clientSize = {box.ClientWidth(), box.ClientHeight()};
-        centre = box.Widget()->frameGeometry().center();
+        centre = WindowOf(box)->frameGeometry().center();
         return int(mrOk);
     });
     Main().MnuHelpAbout.Click();
@@ -201,8 +203,8 @@ TEST_F(HelpAboutTest, ClickingTheMailAndWebLinesChangesNothing) {
     script.Modal([&](TForm& form) {
         auto& box = dynamic_cast<TAboutBox&>(form);
         const TAboutTexts before = Read(box);
-        QTest::mouseClick(box.Email.Widget(), Qt::LeftButton);
-        QTest::mouseClick(box.Website.Widget(), Qt::LeftButton);
+        QTest::mouseClick(WidgetOf(box, box.Email), Qt::LeftButton);
+        QTest::mouseClick(WidgetOf(box, box.Website), Qt::LeftButton);
         box.EmailClick(&box.Email);
         box.WebsiteClick(&box.Website);
         EXPECT_EQ(Read(box), before);
@@ -211,7 +213,7 @@ TEST_F(HelpAboutTest, ClickingTheMailAndWebLinesChangesNothing) {
         return int(mrOk);
     });
     Main().MnuHelpAbout.Click();
-    EXPECT_TRUE(Application.HelpCalls().empty());
+    EXPECT_TRUE(help.Calls.empty());
     EXPECT_TRUE(script.Boxes.empty());
     EXPECT_EQ(script.ModalForms.size(), 1u);
 }

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -51,6 +52,43 @@ protected:
         std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
     }
 
+    // What the help window shows, read from the window itself.
+    static QWidget* HelpWindow() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "HelpWindow")
+                return w;
+        return nullptr;
+    }
+    static bool Visible() {
+        QWidget* window = HelpWindow();
+        return window && window->isVisible();
+    }
+    static QTextBrowser* Browser() {
+        QWidget* window = HelpWindow();
+        return window ? window->findChild<QTextBrowser*>("HelpBrowser") : nullptr;
+    }
+    // The topic's context number, -1 for the index, 0 for a note or no window.
+    static int ShownContext() {
+        QTextBrowser* browser = Browser();
+        if (!browser)
+            return 0;
+        const QString url = browser->document()->metaInformation(QTextDocument::DocumentUrl);
+        if (url == "index:")
+            return -1;
+        return url.startsWith("topic:") ? url.mid(6).toInt() : 0;
+    }
+    static std::string ShownTitle() {
+        QTextBrowser* browser = Browser();
+        return browser ? browser->document()
+                             ->metaInformation(QTextDocument::DocumentTitle)
+                             .toStdString()
+                       : std::string();
+    }
+    static std::string ShownText() {
+        QTextBrowser* browser = Browser();
+        return browser ? browser->toPlainText().toStdString() : std::string();
+    }
+
     static std::vector<QWidget*> HelpWindows() {
         std::vector<QWidget*> found;
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -80,10 +118,10 @@ protected:
     static int ContextAfterKeys() {
         QElapsedTimer timer;
         timer.start();
-        int shown = Help().ShownContext();
-        while (timer.elapsed() < 2000 && Help().ShownContext() == shown)
+        int shown = ShownContext();
+        while (timer.elapsed() < 2000 && ShownContext() == shown)
             QApplication::processEvents(QEventLoop::AllEvents, 20);
-        return Help().ShownContext();
+        return ShownContext();
     }
 
     fs::path dir_;
@@ -94,11 +132,11 @@ TEST_F(HelpEngineTest, ContextCommandShowsTheTopicInOneWindow) {
     Help().Command(path_, HELP_CONTEXT, 41);
     Help().Command(path_, HELP_CONTEXT, 42);
 
-    EXPECT_TRUE(Help().Visible());
-    EXPECT_EQ(Help().ShownContext(), 42);
-    EXPECT_EQ(Help().ShownTitle(), "Edit menu");
-    EXPECT_NE(Help().ShownText().find("Ins"), std::string::npos);
-    EXPECT_NE(Help().ShownText().find("the File menu"), std::string::npos);
+    EXPECT_TRUE(Visible());
+    EXPECT_EQ(ShownContext(), 42);
+    EXPECT_EQ(ShownTitle(), "Edit menu");
+    EXPECT_NE(ShownText().find("Ins"), std::string::npos);
+    EXPECT_NE(ShownText().find("the File menu"), std::string::npos);
     ASSERT_EQ(HelpWindows().size(), 1u);
     EXPECT_FALSE(Window()->isModal());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -107,10 +145,10 @@ TEST_F(HelpEngineTest, ContextCommandShowsTheTopicInOneWindow) {
 TEST_F(HelpEngineTest, IndexCommandListsTheTopicsWithTheirKeywords) {
     Help().Command(path_, HELP_INDEX, 0);
 
-    EXPECT_TRUE(Help().Visible());
-    EXPECT_EQ(Help().ShownContext(), -1);
-    EXPECT_EQ(Help().ShownTitle(), "Help index");
-    const std::string text = Help().ShownText();
+    EXPECT_TRUE(Visible());
+    EXPECT_EQ(ShownContext(), -1);
+    EXPECT_EQ(ShownTitle(), "Help index");
+    const std::string text = ShownText();
     for (const char* word : {"File menu", "Edit menu", "open, save", "change"})
         EXPECT_NE(text.find(word), std::string::npos) << word;
     EXPECT_LT(text.find("File menu"), text.find("Edit menu"));
@@ -118,18 +156,18 @@ TEST_F(HelpEngineTest, IndexCommandListsTheTopicsWithTheirKeywords) {
 
 TEST_F(HelpEngineTest, QuitClosesTheWindowAndUnknownCommandsDoNothing) {
     Help().Command(path_, 77, 41);
-    EXPECT_FALSE(Help().Visible());
+    EXPECT_FALSE(Visible());
     EXPECT_TRUE(HelpWindows().empty());
 
     Help().Command(path_, HELP_CONTEXT, 41);
     for (int command : {0, 4, -1, INT_MAX})
         Help().Command(path_, command, 42);
-    EXPECT_EQ(Help().ShownContext(), 41);
+    EXPECT_EQ(ShownContext(), 41);
 
     Help().Command(path_, HELP_QUIT, 0);
-    EXPECT_FALSE(Help().Visible());
-    EXPECT_EQ(Help().ShownContext(), 0);
-    EXPECT_EQ(Help().ShownText(), "");
+    EXPECT_FALSE(Visible());
+    EXPECT_EQ(ShownContext(), 0);
+    EXPECT_EQ(ShownText(), "");
     EXPECT_TRUE(HelpWindows().empty());
 }
 
@@ -154,10 +192,10 @@ TEST_F(HelpEngineTest, MissingFileOrTopicShowsANote) {
     };
     for (const Case& c : cases) {
         EXPECT_NO_THROW(Help().Command(c.file, c.command, c.data));
-        EXPECT_TRUE(Help().Visible()) << c.note;
-        EXPECT_EQ(Help().ShownContext(), 0) << c.note;
-        EXPECT_NE(Help().ShownText().find(c.note), std::string::npos)
-            << c.note << "\n shown: " << Help().ShownText();
+        EXPECT_TRUE(Visible()) << c.note;
+        EXPECT_EQ(ShownContext(), 0) << c.note;
+        EXPECT_NE(ShownText().find(c.note), std::string::npos)
+            << c.note << "\n shown: " << ShownText();
     }
 }
 
@@ -172,24 +210,24 @@ TEST_F(HelpEngineTest, LinksLeadToTopicsAndBackReturns) {
     browser->setFocus();
     Press(browser, Qt::Key_Tab);
     Press(browser, Qt::Key_Return);
-    EXPECT_EQ(Help().ShownContext(), 42);
+    EXPECT_EQ(ShownContext(), 42);
     EXPECT_TRUE(back->isEnabled());
 
     back->click();
-    EXPECT_EQ(Help().ShownContext(), 41);
+    EXPECT_EQ(ShownContext(), 41);
     EXPECT_FALSE(back->isEnabled());
 
     Child<QPushButton>("HelpIndexButton")->click();
-    EXPECT_EQ(Help().ShownContext(), -1);
+    EXPECT_EQ(ShownContext(), -1);
     emit browser->anchorClicked(QUrl("topic:42"));
-    EXPECT_EQ(Help().ShownContext(), 42);
+    EXPECT_EQ(ShownContext(), 42);
     emit browser->anchorClicked(QUrl("topic:99"));
-    EXPECT_EQ(Help().ShownContext(), 0);
+    EXPECT_EQ(ShownContext(), 0);
     back->click();
     back->click();
-    EXPECT_EQ(Help().ShownContext(), -1);
+    EXPECT_EQ(ShownContext(), -1);
     back->click();
-    EXPECT_EQ(Help().ShownContext(), 41);
+    EXPECT_EQ(ShownContext(), 41);
 }
 
 TEST_F(HelpEngineTest, KeysReachIndexBackAndClose) {
@@ -204,44 +242,44 @@ TEST_F(HelpEngineTest, KeysReachIndexBackAndClose) {
     Press(browser, Qt::Key_B, Qt::AltModifier);
     EXPECT_EQ(ContextAfterKeys(), 42);
     Press(browser, Qt::Key_Escape);
-    EXPECT_FALSE(Help().Visible());
+    EXPECT_FALSE(Visible());
 
     // The next request brings the same window back.
     Help().Command(path_, HELP_CONTEXT, 41);
-    EXPECT_TRUE(Help().Visible());
+    EXPECT_TRUE(Visible());
     EXPECT_EQ(Window(), window);
 }
 
 TEST_F(HelpEngineTest, ChangedOrOtherFileIsReadAgain) {
     Help().Command(path_, HELP_CONTEXT, 41);
-    EXPECT_EQ(Help().ShownTitle(), "File menu");
+    EXPECT_EQ(ShownTitle(), "File menu");
 
     Write(path_, "@topic 41 Files, revised\nNew text.\n");
     fs::last_write_time(path_, fs::last_write_time(path_) + std::chrono::seconds(2));
     Help().Command(path_, HELP_CONTEXT, 41);
-    EXPECT_EQ(Help().ShownTitle(), "Files, revised");
+    EXPECT_EQ(ShownTitle(), "Files, revised");
 
     const std::string other = (dir_ / "OTHER.HLP").string();
     Write(other, "@topic 41 Other file\n");
     Help().Command(other, HELP_CONTEXT, 41);
-    EXPECT_EQ(Help().ShownTitle(), "Other file");
+    EXPECT_EQ(ShownTitle(), "Other file");
 
     fs::remove(other);
     Help().Command(other, HELP_CONTEXT, 41);
-    EXPECT_EQ(Help().ShownContext(), 0);
+    EXPECT_EQ(ShownContext(), 0);
     Write(other, "@topic 41 Back again\n");
     Help().Command(other, HELP_CONTEXT, 41);
-    EXPECT_EQ(Help().ShownTitle(), "Back again");
+    EXPECT_EQ(ShownTitle(), "Back again");
 }
 
 TEST_F(HelpEngineTest, BrokenContentStillShowsAndNeverThrows) {
     Write(path_, std::string("@topic 42 Edit\n[[broken | **x\n```\n") + '\0' + "\xff\xfe junk");
     EXPECT_NO_THROW(Help().Command(path_, HELP_CONTEXT, 42));
-    EXPECT_EQ(Help().ShownContext(), 42);
-    EXPECT_NE(Help().ShownText().find("[[broken"), std::string::npos);
+    EXPECT_EQ(ShownContext(), 42);
+    EXPECT_NE(ShownText().find("[[broken"), std::string::npos);
     EXPECT_NO_THROW(Help().Command(path_, HELP_INDEX, 0));
-    EXPECT_EQ(Help().ShownContext(), -1);
-    EXPECT_NE(Help().ShownText().find("Edit"), std::string::npos);
+    EXPECT_EQ(ShownContext(), -1);
+    EXPECT_NE(ShownText().find("Edit"), std::string::npos);
     EXPECT_EQ(Window()->windowTitle(), "Scrivello Help");
 }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // How the program starts as a desktop program: the catalog named on the command line, the
-// window icon at every scale, and the help file of an installed copy.
+// window icon at every scale.
 #include "tests/gui/AppFixture.h"
 
 #include "app/CommandLine.h"
@@ -82,7 +82,7 @@ TEST_F(MissingStartupCatalogTest, IsReportedAsAtStartUpAndKeptSoASaveCreatesIt) 
 }
 
 TEST_F(AppTest, TheWindowIconIsDrawnForEverySizeAndScale) {
-    const QIcon icon = Main().Widget()->windowIcon();
+    const QIcon icon = WindowOf(Main())->windowIcon();
     QList<QSize> expected;
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
         expected.append(QSize(size, size));
@@ -112,34 +112,6 @@ TEST_F(AppTest, TheWindowIconIsDrawnForEverySizeAndScale) {
         EXPECT_EQ(shown.size(), drawing.size()) << c.size << " at " << c.scale;
         EXPECT_TRUE(shown == drawing) << c.size << " at " << c.scale;
     }
-}
-
-// An installed copy: the program in bin/, its help file in share/scrivello/.
-class InstalledHelpTest : public AppTest {
-protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        savedProgram_ = Application.ProgramPath;
-        savedFolder_ = Application.DataFolder;
-        std::filesystem::create_directories(Path("prefix/bin"));
-        std::filesystem::create_directories(Path("prefix/share/scrivello"));
-        Application.ProgramPath = Path("prefix/bin/qiva");
-        Application.DataFolder = DataFolderFromProgram;
-    }
-    void TearDown() override {
-        Application.ProgramPath = savedProgram_;
-        Application.DataFolder = savedFolder_;
-        AppTest::TearDown();
-    }
-    std::string savedProgram_, savedFolder_;
-};
-
-TEST_F(InstalledHelpTest, TheHelpFileIsTakenFromBesideTheProgramThenFromTheDataFolder) {
-    EXPECT_EQ(Application.HelpFilePath(), Path("prefix/bin/QIVA.HLP")) << "none: the first place";
-    WriteFile(Path("prefix/share/scrivello/QIVA.HLP"), "");
-    EXPECT_EQ(Application.HelpFilePath(), Path("prefix/bin/../share/scrivello/QIVA.HLP"));
-    WriteFile(Path("prefix/bin/QIVA.HLP"), "");
-    EXPECT_EQ(Application.HelpFilePath(), Path("prefix/bin/QIVA.HLP"));
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The main window as its user meets it: the menus, popup menu and tool bar that the window
+// really shows, what each entry point runs, and the dialogs the commands bring up.
 #include "tests/gui/AppFixture.h"
 
 #include "dialogs/QivaEAdd.h"
+#include "dialogs/QivaGLst.h"
 
 #include <QAction>
 #include <QApplication>
@@ -9,12 +12,14 @@
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QToolButton>
 
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 
 namespace qiva::testing {
 
@@ -22,13 +27,146 @@ using namespace platform;
 
 namespace {
 
+// Stands in for the person: notes what each command shows and cancels it.
+class TProbe : public TScriptedUser {
+public:
+    std::vector<std::string> Seen;
+    std::vector<const TForm*> Forms;
+    // What to do in a form, by caption, before cancelling it.
+    std::map<std::string, std::function<void(TForm&)>> Within;
+
+    int MessageBox(const TMessageBox& box) override {
+        std::string text = box.Text;
+        std::replace(text.begin(), text.end(), '\r', ' ');
+        Seen.push_back("box " + text);
+        return mrCancel;
+    }
+    bool FileDialog(TFileDialog& dialog) override {
+        Seen.push_back(dialog.Kind == TFileDialogKind::fdOpen ? "open dialog" : "save dialog");
+        return false;
+    }
+    bool FontDialog(TFontDialog&) override {
+        Seen.push_back("font dialog");
+        return false;
+    }
+
+protected:
+    int AnswerModal(TForm& form) override {
+        Seen.push_back("form " + form.Caption());
+        Forms.push_back(&form);
+        if (const auto act = Within.find(form.Caption()); act != Within.end())
+            act->second(form);
+        return mrCancel;
+    }
+};
+
+std::string Join(const std::vector<std::string>& parts) {
+    std::string out;
+    for (const std::string& part : parts)
+        out += (out.empty() ? "" : ", ") + part;
+    return out;
+}
+
+std::string Text(const QAction* action) {
+    return action->isSeparator() ? std::string("-") : action->text().toStdString();
+}
+
+std::string ShortcutText(const QAction* action) {
+    return action->shortcut().toString(QKeySequence::PortableText).toStdString();
+}
+
 class MainWindowTest : public AppTest {
 protected:
     void ShowActive() {
         Main().Show();
-        QApplication::setActiveWindow(Main().Widget());
-        Main().Widget()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Main().Widget()));
+        QApplication::setActiveWindow(WindowOf(Main()));
+        WindowOf(Main())->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(WindowOf(Main())));
+    }
+
+    // A long name catalog of two entries, the first selected, nothing changed, and a search
+    // remembered that finds nothing more: every command can run, and each shows what it did.
+    void StartState() {
+        WriteFile(Path("cat.qve"), MakeLongLine("Alpha") + "\n" + MakeLongLine("Beta") + "\n");
+        Main().Settings = DefaultSettings;
+        script.File(Path("cat.qve"));
+        Main().MnuFileOpen.Click();
+        Main().ListBox.SetItemIndex(0);
+        Main().UpdateToolbar();
+        Main().LastFind = TFindKind::fkName;
+        Main().LastFnm = "Zeta";
+        ShowActive();
+        Main().ListBox.SetFocus();
+        help.Calls.clear();
+    }
+
+    static std::string MakeLongLine(const std::string& name) {
+        SetCatType(ctLong);
+        return MakeLine(name, "DOCS", "about " + name);
+    }
+
+    // What choosing an entry point did, as its user sees it.
+    std::string Effect(const std::function<void()>& choose) {
+        StartState();
+        const TSettings before = Main().Settings;
+        const std::string file = ReadFile(Path("cat.qve"));
+        TProbe probe;
+        choose();
+        std::vector<std::string> seen = probe.Seen;
+        for (const THelpCall& call : help.Calls)
+            seen.push_back(call.Command == HELP_INDEX ? std::string("help index")
+                                                      : "help topic " + std::to_string(call.Data));
+        const TSettings& after = Main().Settings;
+        const std::pair<bool TSettings::*, const char*> options[] = {
+            {&TSettings::ByGroup, "group order"}, {&TSettings::Toolbar, "tool bar"},
+            {&TSettings::Header, "header"},       {&TSettings::Statusbar, "status bar"},
+            {&TSettings::Hints, "hints"},         {&TSettings::SavePos, "save position"},
+        };
+        for (const auto& [field, name] : options)
+            if (after.*field != before.*field)
+                seen.push_back(std::string(name) + (after.*field ? " on" : " off"));
+        if (after.FileName.empty() && Main().ListBox.Count() == 0)
+            seen.push_back(after.CatType == ctDos ? "new DOS name catalog"
+                                                  : "new long name catalog");
+        if (ReadFile(Path("cat.qve")) != file)
+            seen.push_back("saved");
+        if (!Main().Visible())
+            seen.push_back("closed");
+        return Join(seen);
+    }
+
+    // The items of a menu as shown, with the path of menus above them.
+    struct TShownItem {
+        std::string path;
+        std::string shortcut;
+        QAction* action;
+        std::vector<QMenu*> menus;
+    };
+    static void Walk(QMenu* menu, const std::string& path, std::vector<QMenu*> menus,
+                     std::vector<TShownItem>& out) {
+        menus.push_back(menu);
+        for (QAction* action : menu->actions()) {
+            const std::string item = path + " > " + Text(action);
+            out.push_back({item, ShortcutText(action), action, menus});
+            if (action->menu())
+                Walk(action->menu(), item, menus, out);
+        }
+    }
+    std::vector<TShownItem> MainMenuShown() {
+        std::vector<TShownItem> items;
+        QMenuBar* bar = MenuBarOf(Main());
+        if (!bar)
+            return items;
+        for (QAction* top : bar->actions()) {
+            items.push_back({Text(top), ShortcutText(top), top, {}});
+            Walk(top->menu(), Text(top), {}, items);
+        }
+        return items;
+    }
+
+    // What Find again shows in the start state.
+    static std::string NoMore() {
+        return "box " + ProgName() + ": No files matching \"Zeta\" after current row";
     }
 };
 
@@ -36,7 +174,59 @@ TEST_F(MainWindowTest, CreatesTheMainWindowFirstWithItsCaption) {
     ASSERT_NE(MainWnd, nullptr);
     EXPECT_EQ(Application.MainForm(), MainWnd);
     EXPECT_EQ(Main().Caption(), "Scrivello");
-    EXPECT_EQ(Application.Forms().size(), 12u);
+    EXPECT_EQ(WindowOf(Main())->windowTitle(), "Scrivello");
+}
+
+TEST_F(MainWindowTest, EachDialogIsAFormOfItsOwnReachedByItsCommand) {
+    TMainWnd& m = Main();
+    const auto menu = [](TMenuItem& item) { return [&item] { item.Click(); }; };
+    const struct {
+        const char* caption;
+        std::function<void()> open;
+        // The group list's own dialogs open from inside it.
+        std::function<void(TDlgGrpLst&)> inGroupList;
+    } cases[] = {
+        {"Add", menu(m.MnuEditAdd), nullptr},
+        {"Change", menu(m.MnuEditChange), nullptr},
+        {"Delete", menu(m.MnuEditDelete), nullptr},
+        {"Group list", menu(m.MnuEditGrpList), nullptr},
+        {"Find file", menu(m.MnuSearchFindFnm), nullptr},
+        {"Find group", menu(m.MnuSearchFindGrp), nullptr},
+        {"Find text", menu(m.MnuSearchFindTxt), nullptr},
+        {"About this program", menu(m.MnuHelpAbout), nullptr},
+        {"Add group", menu(m.MnuEditGrpList), [](TDlgGrpLst& d) { d.MnuEditAdd.Click(); }},
+        {"Change group", menu(m.MnuEditGrpList),
+         [](TDlgGrpLst& d) {
+             d.GrpList.SetItemIndex(0);
+             d.MnuEditChg.Click();
+         }},
+        {"Delete group", menu(m.MnuEditGrpList),
+         [](TDlgGrpLst& d) {
+             d.GrpList.SetItemIndex(0);
+             d.MnuEditDel.Click();
+         }},
+    };
+    std::set<const TForm*> forms;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        StartState();
+        Main().GroupList->Clear();
+        Main().GroupList->Add("DOCS");
+        TProbe probe;
+        if (c.inGroupList)
+            probe.Within["Group list"] = [&c](TForm& form) {
+                c.inGroupList(dynamic_cast<TDlgGrpLst&>(form));
+            };
+        c.open();
+        ASSERT_FALSE(probe.Seen.empty());
+        EXPECT_EQ(probe.Seen.back(), std::string("form ") + c.caption);
+        EXPECT_EQ(probe.Seen.size(), c.inGroupList ? 2u : 1u);
+        const TForm* form = probe.Forms.back();
+        EXPECT_NE(form, MainWnd);
+        EXPECT_NE(WindowOf(*form), nullptr);
+        forms.insert(form);
+    }
+    EXPECT_EQ(forms.size(), std::size(cases));
 }
 
 TEST_F(MainWindowTest, AddsAnEntryThroughTheScriptedUser) {
@@ -54,224 +244,248 @@ TEST_F(MainWindowTest, AddsAnEntryThroughTheScriptedUser) {
 }
 
 // ---------------------------------------------------------------------------------------
-// Menus, tool bar and popups as the form gives them
+// Menus, tool bar and popups as the window shows them
 
-TEST_F(MainWindowTest, MainMenuItemsHaveTheirCaptionsShortcutsAndHelpContexts) {
+TEST_F(MainWindowTest, MenuBarShowsEveryItemWithItsShortcutAndEachRunsItsCommand) {
+    const std::string noMore = NoMore();
     const struct {
-        TMenuItem TMainWnd::*item;
-        int depth;
-        const char* caption;
+        const char* item;
         const char* shortcut;
-        QKeySequence key;
-        int ownContext;
-        int helpContext;
-    } rows[] = {
-        {&TMainWnd::MnuFile, 0, "&File", "", {}, 41, 41},
-        {&TMainWnd::MnuFileNew, 1, "&New", "", {}, 41, 41},
-        {&TMainWnd::MnuFileNewDos, 2, "&Dos name catalog", "", {}, 0, 41},
-        {&TMainWnd::MnuFileNewLng, 2, "&Long name catalog", "", {}, 0, 41},
-        {&TMainWnd::MnuFileOpen, 1, "&Open...", "F3", QKeySequence(Qt::Key_F3), 41, 41},
-        {&TMainWnd::MnuFileSave, 1, "&Save", "F2", QKeySequence(Qt::Key_F2), 41, 41},
-        {&TMainWnd::MnuFileSaveAs, 1, "Save &as...", "", {}, 41, 41},
-        {&TMainWnd::MnuFileSep1, 1, "-", "", {}, 41, 41},
-        {&TMainWnd::MnuFileExit, 1, "E&xit", "Alt+X", QKeySequence(Qt::ALT | Qt::Key_X), 41, 41},
-        {&TMainWnd::MnuEdit, 0, "&Edit", "", {}, 42, 42},
-        {&TMainWnd::MnuEditAdd, 1, "&Add", "Ins", QKeySequence(Qt::Key_Insert), 42, 42},
-        {&TMainWnd::MnuEditChange, 1, "&Change", "Enter", QKeySequence(Qt::Key_Enter), 42, 42},
-        {&TMainWnd::MnuEditDelete, 1, "&Delete", "Del", QKeySequence(Qt::Key_Delete), 42, 42},
-        {&TMainWnd::MnuEditSep1, 1, "-", "", {}, 42, 42},
-        {&TMainWnd::MnuEditGrpList, 1, "&Group list", "F4", QKeySequence(Qt::Key_F4), 42, 42},
-        {&TMainWnd::MnuSearch, 0, "&Search", "", {}, 43, 43},
-        {&TMainWnd::MnuSearchFindFnm, 1, "&Find name...", "Ctrl+F",
-         QKeySequence(Qt::CTRL | Qt::Key_F), 43, 43},
-        {&TMainWnd::MnuSearchFindGrp, 1, "Find &group...", "Ctrl+G",
-         QKeySequence(Qt::CTRL | Qt::Key_G), 0, 43},
-        {&TMainWnd::MnuSearchFindTxt, 1, "Find &text...", "Ctrl+T",
-         QKeySequence(Qt::CTRL | Qt::Key_T), 0, 43},
-        {&TMainWnd::MnuSearchSep1, 1, "-", "", {}, 0, 43},
-        {&TMainWnd::MnuSearchFindAgain, 1, "Find &again", "Ctrl+A",
-         QKeySequence(Qt::CTRL | Qt::Key_A), 43, 43},
-        {&TMainWnd::MnuOptions, 0, "&Options", "", {}, 44, 44},
-        {&TMainWnd::MnuOptionsGrpOrder, 1, "Group &order", "Ctrl+O",
-         QKeySequence(Qt::CTRL | Qt::Key_O), 0, 44},
-        {&TMainWnd::MnuOptionsSep1, 1, "-", "", {}, 0, 44},
-        {&TMainWnd::MnuOptionsToolbar, 1, "&Tool bar", "", {}, 44, 44},
-        {&TMainWnd::MnuOptionsHeader, 1, "&Header", "", {}, 0, 44},
-        {&TMainWnd::MnuOptionsStatusBar, 1, "&Status bar", "", {}, 0, 44},
-        {&TMainWnd::MnuOptionsHints, 1, "H&ints", "", {}, 44, 44},
-        {&TMainWnd::MnuOptionsSavePos, 1, "Save &position", "", {}, 0, 44},
-        {&TMainWnd::MnuOptionsFont, 1, "&Font...", "", {}, 0, 44},
-        {&TMainWnd::MnuHelp, 0, "&Help", "", {}, 45, 45},
-        {&TMainWnd::MnuHelpIndex, 1, "&Index", "F1", QKeySequence(Qt::Key_F1), 0, 45},
-        {&TMainWnd::MnuHelpGeneral, 1, "G&eneral information", "", {}, 0, 45},
-        {&TMainWnd::MnuHelpMainData, 1, "&Main datafile", "", {}, 0, 45},
-        {&TMainWnd::MnuHelpGroupData, 1, "&Group datafile", "", {}, 0, 45},
-        {&TMainWnd::MnuHelpSep1, 1, "-", "", {}, 0, 45},
-        {&TMainWnd::MnuHelpAbout, 1, "&About...", "", {}, 45, 45},
+        std::string runs;
+    } shown[] = {
+        {"&File", "", ""},
+        {"&File > &New", "", ""},
+        {"&File > &New > &Dos name catalog", "", "new DOS name catalog"},
+        {"&File > &New > &Long name catalog", "", "new long name catalog"},
+        {"&File > &Open...", "F3", "open dialog"},
+        {"&File > &Save", "F2", "saved"},
+        {"&File > Save &as...", "", "save dialog"},
+        {"&File > -", "", ""},
+        {"&File > E&xit", "Alt+X", "closed"},
+        {"&Edit", "", ""},
+        {"&Edit > &Add", "Ins", "form Add"},
+        {"&Edit > &Change", "Enter", "form Change"},
+        {"&Edit > &Delete", "Del", "form Delete"},
+        {"&Edit > -", "", ""},
+        {"&Edit > &Group list", "F4", "form Group list"},
+        {"&Search", "", ""},
+        {"&Search > &Find name...", "Ctrl+F", "form Find file"},
+        {"&Search > Find &group...", "Ctrl+G", "form Find group"},
+        {"&Search > Find &text...", "Ctrl+T", "form Find text"},
+        {"&Search > -", "", ""},
+        {"&Search > Find &again", "Ctrl+A", noMore},
+        {"&Options", "", ""},
+        {"&Options > Group &order", "Ctrl+O", "group order on"},
+        {"&Options > -", "", ""},
+        {"&Options > &Tool bar", "", "tool bar off"},
+        {"&Options > &Header", "", "header off"},
+        {"&Options > &Status bar", "", "status bar off"},
+        {"&Options > H&ints", "", "hints off"},
+        {"&Options > Save &position", "", "save position off"},
+        {"&Options > &Font...", "", "font dialog"},
+        {"&Help", "", ""},
+        {"&Help > &Index", "F1", "help index"},
+        {"&Help > G&eneral information", "", "help topic 20"},
+        {"&Help > &Main datafile", "", "help topic 30"},
+        {"&Help > &Group datafile", "", "help topic 40"},
+        {"&Help > -", "", ""},
+        {"&Help > &About...", "", "form About this program"},
     };
-
-    // The menu tree, in the order a reader sees it, with each item's depth.
-    std::vector<std::pair<const TMenuItem*, int>> tree;
-    std::function<void(const TMenuItem&, int)> walk = [&](const TMenuItem& item, int depth) {
-        tree.emplace_back(&item, depth);
-        for (const TMenuItem* child : item.Items())
-            walk(*child, depth + 1);
-    };
-    for (const TMenuItem* top : Main().MainMenu.Items())
-        walk(*top, 0);
-    ASSERT_EQ(tree.size(), std::size(rows));
-
-    for (std::size_t i = 0; i < std::size(rows); ++i) {
-        const auto& r = rows[i];
-        const TMenuItem& item = Main().*r.item;
-        SCOPED_TRACE(r.caption);
-        EXPECT_EQ(tree[i].first, &item);
-        EXPECT_EQ(tree[i].second, r.depth);
-        EXPECT_EQ(item.Caption(), r.caption);
-        EXPECT_EQ(item.Action()->text(),
-                  item.IsSeparator() ? QString() : QString::fromLatin1(r.caption));
-        EXPECT_EQ(item.IsSeparator(), std::string(r.caption) == "-");
-        EXPECT_EQ(item.ShortCut(), r.shortcut);
-        EXPECT_EQ(item.Action()->shortcut(), r.key);
-        EXPECT_EQ(item.HelpContext(), r.ownContext);
-        EXPECT_EQ(item.EffectiveHelpContext(), r.helpContext);
+    const std::vector<TShownItem> items = MainMenuShown();
+    ASSERT_EQ(items.size(), std::size(shown));
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(shown[i].item);
+        const TShownItem& item = items[i];
+        EXPECT_EQ(item.path, shown[i].item);
+        EXPECT_EQ(item.shortcut, shown[i].shortcut);
+        if (item.action->isSeparator() || item.action->menu())
+            continue;
+        // Chosen as a person does: its menus open first, so their handlers set the states.
+        EXPECT_EQ(Effect([&item] {
+                      for (QMenu* menu : item.menus)
+                          AboutToShow(menu);
+                      ASSERT_TRUE(item.action->isEnabled());
+                      item.action->trigger();
+                  }),
+                  shown[i].runs);
     }
-    // The main Enter key means Change as well as the keypad's.
-    EXPECT_TRUE(Main().MnuEditChange.Action()->shortcuts().contains(QKeySequence(Qt::Key_Return)));
 }
 
-TEST_F(MainWindowTest, ShortcutKeysInTheListRunTheirMenuItems) {
-    TMainWnd& m = Main();
+TEST_F(MainWindowTest, EachShortcutInTheListRunsWhatItsItemRuns) {
+    std::map<std::string, std::string> byShortcut;
+    for (const TShownItem& item : MainMenuShown())
+        if (!item.shortcut.empty())
+            byShortcut[item.shortcut] = Effect([&item] { item.action->trigger(); });
+    ASSERT_EQ(byShortcut.size(), 13u);
     const struct {
-        TMenuItem* item;
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
-    } rows[] = {
-        {&m.MnuFileOpen, Qt::Key_F3, Qt::NoModifier},
-        {&m.MnuFileSave, Qt::Key_F2, Qt::NoModifier},
-        {&m.MnuFileExit, Qt::Key_X, Qt::AltModifier},
-        {&m.MnuEditAdd, Qt::Key_Insert, Qt::NoModifier},
-        {&m.MnuEditChange, Qt::Key_Return, Qt::NoModifier},
-        {&m.MnuEditChange, Qt::Key_Enter, Qt::KeypadModifier},
-        {&m.MnuEditDelete, Qt::Key_Delete, Qt::NoModifier},
-        {&m.MnuEditGrpList, Qt::Key_F4, Qt::NoModifier},
-        {&m.MnuSearchFindFnm, Qt::Key_F, Qt::ControlModifier},
-        {&m.MnuSearchFindGrp, Qt::Key_G, Qt::ControlModifier},
-        {&m.MnuSearchFindTxt, Qt::Key_T, Qt::ControlModifier},
-        {&m.MnuSearchFindAgain, Qt::Key_A, Qt::ControlModifier},
-        {&m.MnuOptionsGrpOrder, Qt::Key_O, Qt::ControlModifier},
-        {&m.MnuHelpIndex, Qt::Key_F1, Qt::NoModifier},
+        const char* shortcut;
+    } keys[] = {
+        {Qt::Key_F3, Qt::NoModifier, "F3"},
+        {Qt::Key_F2, Qt::NoModifier, "F2"},
+        {Qt::Key_X, Qt::AltModifier, "Alt+X"},
+        {Qt::Key_Insert, Qt::NoModifier, "Ins"},
+        // The main Enter key as well as the keypad's.
+        {Qt::Key_Return, Qt::NoModifier, "Enter"},
+        {Qt::Key_Enter, Qt::KeypadModifier, "Enter"},
+        {Qt::Key_Delete, Qt::NoModifier, "Del"},
+        {Qt::Key_F4, Qt::NoModifier, "F4"},
+        {Qt::Key_F, Qt::ControlModifier, "Ctrl+F"},
+        {Qt::Key_G, Qt::ControlModifier, "Ctrl+G"},
+        {Qt::Key_T, Qt::ControlModifier, "Ctrl+T"},
+        {Qt::Key_A, Qt::ControlModifier, "Ctrl+A"},
+        {Qt::Key_O, Qt::ControlModifier, "Ctrl+O"},
+        {Qt::Key_F1, Qt::NoModifier, "F1"},
     };
-    // Only which item a key reaches counts here, not what its command does.
-    std::map<const TMenuItem*, int> runs;
-    for (const auto& r : rows)
-        r.item->OnClick = [&runs, item = r.item](TComponent*) { ++runs[item]; };
-    m.ListBox.Add(MakeLine("ALPHA", "", "first"));
-    m.ListBox.SetItemIndex(0);
-    ShowActive();
-    m.ListBox.SetFocus();
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.item->Caption());
-        runs.clear();
-        QTest::keyClick(m.ListBox.Widget(), r.key, r.modifiers);
-        EXPECT_EQ(runs, (std::map<const TMenuItem*, int>{{r.item, 1}}));
+    std::set<std::string> pressed;
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.shortcut);
+        pressed.insert(k.shortcut);
+        EXPECT_EQ(Effect([this, &k] {
+                      QTest::keyClick(WidgetOf(Main(), Main().ListBox), k.key, k.modifiers);
+                  }),
+                  byShortcut[k.shortcut]);
     }
+    EXPECT_EQ(pressed.size(), byShortcut.size());
 }
 
-TEST_F(MainWindowTest, ToolBarButtonsStandAtTheirPlacesWithTheirHints) {
+TEST_F(MainWindowTest, F1OnEveryItemOfAMenuOpensThatMenusTopic) {
+    const std::map<std::string, int> topics = {
+        {"&File", 41}, {"&Edit", 42}, {"&Search", 43}, {"&Options", 44}, {"&Help", 45}};
+    ShowActive();
+    int items = 0;
+    for (const TShownItem& item : MainMenuShown()) {
+        if (item.menus.empty() || item.action->isSeparator())
+            continue;
+        SCOPED_TRACE(item.path);
+        ++items;
+        QMenu* menu = item.menus.back();
+        menu->popup(WindowOf(Main())->mapToGlobal(QPoint(20, 20)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        menu->setActiveAction(item.action);
+        help.Calls.clear();
+        QTest::keyClick(menu, Qt::Key_F1);
+        const int topic = topics.at(item.path.substr(0, item.path.find(" > ")));
+        EXPECT_EQ(help.Calls, std::vector<THelpCall>{(THelpCall{"QIVA.HLP", HELP_CONTEXT, topic})});
+        for (QMenu* open : item.menus)
+            open->hide();
+    }
+    EXPECT_EQ(items, 27);
+}
+
+TEST_F(MainWindowTest, ListPopupShowsItsItemsInTwoColumnsAndEachRunsItsCommand) {
+    const std::string noMore = NoMore();
     const struct {
-        TSpeedButton TMainWnd::*button;
+        const char* text;
+        const char* shortcut;
+        std::string runs;
+    } shown[] = {
+        {"Add", "Ins", "form Add"},
+        {"Change", "Enter", "form Change"},
+        {"Delete", "Del", "form Delete"},
+        {"Group list", "F4", "form Group list"},
+        // "Group order" begins the second column; a separator stands in for it.
+        {"-", "", ""},
+        {"Group order", "Ctrl+O", "group order on"},
+        {"Find name", "Ctrl+F", "form Find file"},
+        {"Find group", "Ctrl+G", "form Find group"},
+        {"Find text", "Ctrl+T", "form Find text"},
+        {"Find again", "Ctrl+A", noMore},
+    };
+    QMenu* popup = PopupOf(Main().PopMnuListBox);
+    ASSERT_NE(popup, nullptr);
+    const QList<QAction*> actions = popup->actions();
+    ASSERT_EQ(actions.size(), qsizetype(std::size(shown)));
+    for (qsizetype i = 0; i < actions.size(); ++i) {
+        SCOPED_TRACE(shown[i].text);
+        QAction* action = actions[i];
+        EXPECT_EQ(Text(action), shown[i].text);
+        EXPECT_EQ(ShortcutText(action), shown[i].shortcut);
+        if (action->isSeparator())
+            continue;
+        EXPECT_EQ(Effect([popup, action] {
+                      AboutToShow(popup);
+                      ASSERT_TRUE(action->isEnabled());
+                      action->trigger();
+                  }),
+                  shown[i].runs);
+        // The popup carries no help topic.
+        ShowActive();
+        popup->popup(WindowOf(Main())->mapToGlobal(QPoint(40, 60)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+        popup->setActiveAction(action);
+        help.Calls.clear();
+        QTest::keyClick(popup, Qt::Key_F1);
+        EXPECT_TRUE(help.Calls.empty());
+        popup->hide();
+    }
+
+    QMenu* header = PopupOf(Main().PopMnuHeader);
+    ASSERT_NE(header, nullptr);
+    std::vector<std::string> headerItems;
+    for (QAction* action : header->actions())
+        headerItems.push_back(Text(action));
+    EXPECT_EQ(headerItems, (std::vector<std::string>{"Group order", "Filename order"}));
+}
+
+TEST_F(MainWindowTest, ToolBarButtonsStandInTheirPlacesWithTheirHintsAndRunTheirCommands) {
+    const std::string noMore = NoMore();
+    const struct {
         int left;
         const char* hint;
         bool toggle;
-    } rows[] = {
-        {&TMainWnd::BtnFileExit, 5, "Exit", false},
-        {&TMainWnd::BtnFileSave, 25, "Save", false},
-        {&TMainWnd::BtnEditAdd, 50, "Add", false},
-        {&TMainWnd::BtnEditChange, 70, "Change", false},
-        {&TMainWnd::BtnEditDelete, 90, "Delete", false},
-        {&TMainWnd::BtnOptionsGrpOrder, 115, "Toggle group order display", true},
-        {&TMainWnd::BtnEditGrpList, 135, "Edit group list", false},
-        {&TMainWnd::BtnSearchFindFnm, 160, "Find name", false},
-        {&TMainWnd::BtnSearchFindTxt, 180, "Find text", false},
-        {&TMainWnd::BtnSearchFindGrp, 200, "Find group", false},
-        {&TMainWnd::BtnSearchFindAgain, 220, "Find again", false},
-        {&TMainWnd::BtnOptionsHints, 245, "Hints", true},
-        {&TMainWnd::BtnOptionsFont, 265, "Font", false},
-        {&TMainWnd::BtnHelpInfo, 290, "Help", false},
+        std::string runs;
+    } shown[] = {
+        {5, "Exit", false, "closed"},
+        {25, "Save", false, "saved"},
+        {50, "Add", false, "form Add"},
+        {70, "Change", false, "form Change"},
+        {90, "Delete", false, "form Delete"},
+        {115, "Toggle group order display", true, "group order on"},
+        {135, "Edit group list", false, "form Group list"},
+        {160, "Find name", false, "form Find file"},
+        {180, "Find text", false, "form Find text"},
+        {200, "Find group", false, "form Find group"},
+        {220, "Find again", false, noMore},
+        {245, "Hints", true, "hints off"},
+        {265, "Font", false, "font dialog"},
+        {290, "Help", false, "help index"},
     };
-    EXPECT_EQ(Main().Toolbar.Height(), 24);
-    EXPECT_EQ(Main().Toolbar.Widget()->findChildren<QToolButton*>().size(), qsizetype(14));
-    for (const auto& r : rows) {
-        const TSpeedButton& b = Main().*r.button;
-        SCOPED_TRACE(r.hint);
-        EXPECT_EQ(b.Widget()->parentWidget(), Main().Toolbar.Widget());
-        EXPECT_EQ(b.Left(), r.left);
-        EXPECT_EQ(b.Top(), 2);
-        EXPECT_EQ(b.Width(), 20);
-        EXPECT_EQ(b.Height(), 20);
-        EXPECT_EQ(b.Hint(), r.hint);
-        EXPECT_EQ(b.Widget()->toolTip(), QString::fromLatin1(r.hint));
-        EXPECT_EQ(static_cast<QToolButton*>(b.Widget())->isCheckable(), r.toggle);
+    QWidget* toolbar = WidgetOf(Main(), Main().Toolbar);
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_EQ(toolbar->height(), 24);
+    QList<QToolButton*> buttons = toolbar->findChildren<QToolButton*>();
+    std::sort(buttons.begin(), buttons.end(),
+              [](QToolButton* a, QToolButton* b) { return a->x() < b->x(); });
+    ASSERT_EQ(buttons.size(), qsizetype(std::size(shown)));
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+        SCOPED_TRACE(shown[i].hint);
+        QToolButton* button = buttons[i];
+        EXPECT_EQ(button->geometry(), QRect(shown[i].left, 2, 20, 20));
+        EXPECT_EQ(button->toolTip().toStdString(), shown[i].hint);
+        EXPECT_EQ(button->isCheckable(), shown[i].toggle);
+        EXPECT_EQ(Effect([button] { QTest::mouseClick(button, Qt::LeftButton); }), shown[i].runs);
     }
-}
-
-TEST_F(MainWindowTest, PopupMenusHoldTheirItems) {
-    const struct {
-        TMenuItem TMainWnd::*item;
-        const char* caption;
-        const char* shortcut;
-    } listRows[] = {
-        {&TMainWnd::PopAdd, "Add", "Ins"},
-        {&TMainWnd::PopChange, "Change", "Enter"},
-        {&TMainWnd::PopDelete, "Delete", "Del"},
-        {&TMainWnd::PopGrpList, "Group list", "F4"},
-        {&TMainWnd::PopGrpOrder, "Group order", "Ctrl+O"},
-        {&TMainWnd::PopFindFnm, "Find name", "Ctrl+F"},
-        {&TMainWnd::PopFindGrp, "Find group", "Ctrl+G"},
-        {&TMainWnd::PopFindTxt, "Find text", "Ctrl+T"},
-        {&TMainWnd::PopFindAgain, "Find again", "Ctrl+A"},
-    };
-    const auto& items = Main().PopMnuListBox.Items();
-    ASSERT_EQ(items.size(), std::size(listRows));
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        SCOPED_TRACE(listRows[i].caption);
-        EXPECT_EQ(items[i], &(Main().*listRows[i].item));
-        EXPECT_EQ(items[i]->Caption(), listRows[i].caption);
-        EXPECT_EQ(items[i]->ShortCut(), listRows[i].shortcut);
-        EXPECT_EQ(items[i]->EffectiveHelpContext(), 0);
-    }
-    // "Group order" begins the second column; a separator stands in for it.
-    const QList<QAction*> actions = Main().PopMnuListBox.Menu()->actions();
-    ASSERT_EQ(actions.size(), qsizetype(10));
-    EXPECT_TRUE(actions[4]->isSeparator());
-    EXPECT_EQ(actions[5], Main().PopGrpOrder.Action());
-    EXPECT_EQ(Main().ListBox.PopupMenu(), &Main().PopMnuListBox);
-
-    const auto& header = Main().PopMnuHeader.Items();
-    ASSERT_EQ(header.size(), 2u);
-    EXPECT_EQ(header[0], &Main().PopHdrGrpOrder);
-    EXPECT_EQ(header[0]->Caption(), "Group order");
-    EXPECT_EQ(header[1], &Main().PopHdrFnmOrder);
-    EXPECT_EQ(header[1]->Caption(), "Filename order");
-    EXPECT_EQ(Main().Header.PopupMenu(), &Main().PopMnuHeader);
 }
 
 // ---------------------------------------------------------------------------------------
 // Life of the window
 
 TEST_F(MainWindowTest, CreationDerivesTheProgramNamesFromTheProgramFile) {
-    // The fixture runs the program from its own folder under the real program's name.
     const QFileInfo real(QCoreApplication::applicationFilePath());
     const QFileInfo exe(QString::fromStdString(Application.ExeName()));
-    EXPECT_EQ(exe.fileName(), real.fileName());
+    EXPECT_EQ(exe.absoluteFilePath(), real.absoluteFilePath());
     const std::string expectedName = exe.baseName().toUpper().left(8).toStdString();
     EXPECT_EQ(ProgName(), expectedName);
     EXPECT_EQ(ProgName(), "MAIN_WIN");
-    // The whole path, however long, with the extension replaced.
+    // The program's rule: the whole path, however long, with the extension replaced. The
+    // fixture has it applied in the test's own folder.
+    EXPECT_EQ(IniFileName(), Path(exe.completeBaseName().toStdString() + ".INI"));
+    SetSettingsPlace(nullptr);
     const std::string expectedIni =
         (exe.absolutePath() + "/" + exe.completeBaseName() + ".INI").toStdString();
-    EXPECT_EQ(IniFileName(), expectedIni);
+    EXPECT_EQ(SettingsFileFor(exe.absoluteFilePath().toStdString()), expectedIni);
 }
 
 TEST_F(MainWindowTest, CreationStartsFromTheDefaultSettings) {
@@ -288,7 +502,7 @@ TEST_F(MainWindowTest, CreationStartsFromTheDefaultSettings) {
     EXPECT_EQ(DefaultSettings, table);
     EXPECT_FALSE(Main().Shown);
     EXPECT_FALSE(Main().Modified);
-    EXPECT_EQ(Main().LastFind, 0);
+    EXPECT_EQ(Main().LastFind, TFindKind::fkNone);
     ASSERT_NE(Main().GroupList, nullptr);
     ASSERT_NE(Main().FnmList, nullptr);
     ASSERT_NE(Main().GrpListFont, nullptr);
@@ -299,17 +513,17 @@ TEST_F(MainWindowTest, CreationStartsFromTheDefaultSettings) {
 TEST_F(MainWindowTest, DestroyingTheMainWindowReleasesTheHelpEngineOnce) {
     Application.DestroyForms();
     ForgetAllForms();
-    ASSERT_FALSE(Application.HelpCalls().empty());
-    EXPECT_EQ(Application.HelpCalls().back(), (THelpCall{"QIVA.HLP", HELP_QUIT, 0}));
-    const auto quits = [] {
-        return std::count_if(Application.HelpCalls().begin(), Application.HelpCalls().end(),
+    ASSERT_FALSE(help.Calls.empty());
+    EXPECT_EQ(help.Calls.back(), (THelpCall{"QIVA.HLP", HELP_QUIT, 0}));
+    const auto quits = [this] {
+        return std::count_if(help.Calls.begin(), help.Calls.end(),
                              [](const THelpCall& c) { return c.Command == HELP_QUIT; });
     };
     EXPECT_EQ(quits(), 1);
     // Destroying again, as the fixture does, finds nothing and sends nothing.
     Application.DestroyForms();
     EXPECT_EQ(quits(), 1);
-    EXPECT_TRUE(Application.Forms().empty());
+    EXPECT_EQ(Application.MainForm(), nullptr);
 }
 
 TEST_F(MainWindowTest, ExitClosesTheWindowFromEveryEntryPoint) {
@@ -318,9 +532,9 @@ TEST_F(MainWindowTest, ExitClosesTheWindowFromEveryEntryPoint) {
         std::function<void()> exit;
     } cases[] = {
         {"menu", [this] { Main().MnuFileExit.Click(); }},
-        {"Alt+X", [this] { QTest::keyClick(Main().Widget(), Qt::Key_X, Qt::AltModifier); }},
+        {"Alt+X", [this] { QTest::keyClick(WindowOf(Main()), Qt::Key_X, Qt::AltModifier); }},
         {"tool bar", [this] { Main().BtnFileExit.Click(); }},
-        {"close box", [this] { Main().Widget()->close(); }},
+        {"close box", [this] { WindowOf(Main())->close(); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

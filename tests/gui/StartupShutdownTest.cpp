@@ -42,7 +42,7 @@ TEST_F(StartupShutdownTest, WithoutASettingsFileTheWindowTakesTheDefaultBounds) 
     EXPECT_EQ(Main().ListBox.Font(), TFont("Courier", -15, clBlack));
     EXPECT_EQ(Main().Header.Font(), Main().ListBox.Font());
     EXPECT_EQ(DlgGrpLst->GrpList.Font(), DefaultFont());
-    EXPECT_EQ(Main().LastFind, 0);
+    EXPECT_EQ(Main().LastFind, TFindKind::fkNone);
     EXPECT_FALSE(Main().CanFindAgain());
 }
 

@@ -33,15 +33,15 @@ protected:
 
     void ShowActive() {
         Main().Show();
-        QApplication::setActiveWindow(Main().Widget());
-        Main().Widget()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Main().Widget()));
+        QApplication::setActiveWindow(WindowOf(Main()));
+        WindowOf(Main())->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(WindowOf(Main())));
     }
 
-    void PressDown() { QTest::keyClick(Main().ListBox.Widget(), Qt::Key_Down); }
+    void PressDown() { QTest::keyClick(WidgetOf(Main(), Main().ListBox), Qt::Key_Down); }
 
-    void OpenEditMenu() { emit Main().MnuEdit.SubMenu()->aboutToShow(); }
-    void OpenSearchMenu() { emit Main().MnuSearch.SubMenu()->aboutToShow(); }
+    void OpenEditMenu() { AboutToShow(SubMenuOf(Main(), Main().MnuEdit)); }
+    void OpenSearchMenu() { AboutToShow(SubMenuOf(Main(), Main().MnuSearch)); }
 
     bool ChangeDeleteButtons() {
         EXPECT_EQ(Main().BtnEditChange.Enabled(), Main().BtnEditDelete.Enabled());
@@ -102,7 +102,7 @@ TEST_F(ViewStatesTest, UserSelectionEnablesChangeAndDeleteAndKeepsTheFonts) {
     Main().ListBox.SetItemIndex(-1);
     Main().UpdateToolbar();
     ASSERT_FALSE(ChangeDeleteButtons());
-    auto* view = static_cast<QListView*>(Main().ListBox.Widget());
+    auto* view = static_cast<QListView*>(WidgetOf(Main(), Main().ListBox));
     const QRect row = view->visualRect(view->model()->index(2, 0));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row.center());
     EXPECT_EQ(Main().ListBox.ItemIndex(), 2);
@@ -125,8 +125,7 @@ TEST_F(ViewStatesTest, NoRowIsSelectedAfterADeleteOrALoad) {
     Main().ListBox.SetItemIndex(1);
     Main().UpdateToolbar();
     ASSERT_TRUE(ChangeDeleteButtons());
-    Main().Settings.FileName = path;
-    Main().LoadCatalog();
+    Main().LoadCatalog(path, ctDos);
     EXPECT_EQ(Main().ListBox.Count(), 2);
     EXPECT_FALSE(ChangeDeleteButtons());
     EXPECT_TRUE(FindButtons());
@@ -200,7 +199,7 @@ TEST_F(ViewStatesTest, FindAgainFollowsTheLastSearchAndItsKey) {
         Main().ListBox.Clear();
         if (c.rows)
             Main().ListBox.Add(MakeLine("ALPHA", "", "first"));
-        Main().LastFind = std::uint8_t(c.lastFind);
+        Main().LastFind = TFindKind(c.lastFind);
         Main().LastFnm = c.fnm;
         Main().LastGrp = c.grp;
         Main().LastTxt = c.txt;
@@ -209,7 +208,7 @@ TEST_F(ViewStatesTest, FindAgainFollowsTheLastSearchAndItsKey) {
         EXPECT_EQ(Main().BtnSearchFindAgain.Enabled(), c.expected);
         OpenSearchMenu();
         EXPECT_EQ(Main().MnuSearchFindAgain.Enabled(), c.expected);
-        Main().PopMnuListBox.PreparePopup();
+        AboutToShow(PopupOf(Main().PopMnuListBox));
         EXPECT_EQ(Main().PopFindAgain.Enabled(), c.expected);
     }
 }
@@ -251,9 +250,8 @@ TEST_F(ViewStatesTest, SearchMenuFindItemsFollowTheListWhenTheMenuOpens) {
 
     const std::string path = Path("cat.qvc");
     WriteFile(path, MakeLine("ONE", "", "1") + "\r\n");
-    Main().Settings.FileName = path;
-    Main().LoadCatalog();
-    Main().LastFind = 1;
+    Main().LoadCatalog(path, ctDos);
+    Main().LastFind = TFindKind::fkName;
     Main().LastFnm = "ONE";
     EXPECT_FALSE(FindItems());
     OpenSearchMenu();
@@ -262,7 +260,7 @@ TEST_F(ViewStatesTest, SearchMenuFindItemsFollowTheListWhenTheMenuOpens) {
 }
 
 TEST_F(ViewStatesTest, ListPopupItemsAreSetWhenThePopupOpens) {
-    Main().PopMnuListBox.PreparePopup();
+    AboutToShow(PopupOf(Main().PopMnuListBox));
     EXPECT_FALSE(Main().PopChange.Enabled());
     EXPECT_FALSE(Main().PopDelete.Enabled());
     EXPECT_FALSE(Main().PopFindFnm.Enabled());
@@ -275,7 +273,7 @@ TEST_F(ViewStatesTest, ListPopupItemsAreSetWhenThePopupOpens) {
     FillList();
     Main().ListBox.SetItemIndex(0);
     EXPECT_FALSE(Main().PopChange.Enabled());
-    Main().PopMnuListBox.PreparePopup();
+    AboutToShow(PopupOf(Main().PopMnuListBox));
     EXPECT_TRUE(Main().PopChange.Enabled());
     EXPECT_TRUE(Main().PopDelete.Enabled());
     EXPECT_TRUE(Main().PopFindFnm.Enabled());
@@ -283,7 +281,7 @@ TEST_F(ViewStatesTest, ListPopupItemsAreSetWhenThePopupOpens) {
     EXPECT_TRUE(Main().PopFindTxt.Enabled());
 
     Main().Settings.ByGroup = true;
-    emit Main().PopMnuListBox.Menu()->aboutToShow();
+    emit PopupOf(Main().PopMnuListBox)->aboutToShow();
     EXPECT_TRUE(Main().PopGrpOrder.Checked());
 }
 
@@ -339,7 +337,7 @@ TEST_F(ViewStatesTest, EachOptionToggleFlipsItsSettingAndTheViewFollows) {
         EXPECT_EQ(m.MnuOptionsStatusBar.Checked(), s.Statusbar);
         EXPECT_EQ(m.MnuOptionsHints.Checked(), s.Hints);
         EXPECT_EQ(m.MnuOptionsSavePos.Checked(), s.SavePos);
-        EXPECT_EQ(m.MnuOptionsHints.Action()->isChecked(), s.Hints);
+        EXPECT_EQ(ActionOf(m, m.MnuOptionsHints)->isChecked(), s.Hints);
         EXPECT_EQ(m.BtnOptionsHints.Down(), s.Hints);
     };
     expectViewFollows();
@@ -359,7 +357,7 @@ TEST_F(ViewStatesTest, EachOptionToggleFlipsItsSettingAndTheViewFollows) {
 
 TEST_F(ViewStatesTest, HintsOptionDecidesWhetherToolTipsShow) {
     ShowActive();
-    QWidget* button = Main().BtnEditAdd.Widget();
+    QWidget* button = WidgetOf(Main(), Main().BtnEditAdd);
     const auto hover = [button] {
         // A tip fades out a while after it is told to hide.
         QToolTip::hideText();
@@ -390,7 +388,7 @@ TEST_F(ViewStatesTest, HeaderHeightIsTheFontHeightTimesOnePointFour) {
     ShowActive();
     FillList();
     const std::vector<std::string> lines = ListLines();
-    auto* view = static_cast<QListView*>(Main().ListBox.Widget());
+    auto* view = static_cast<QListView*>(WidgetOf(Main(), Main().ListBox));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fontHeight);
         Main().DlgFont.Font = TFont("Courier", c.fontHeight, clNavy);
@@ -518,7 +516,7 @@ TEST_F(ViewStatesTest, StatusTextIsTheWholePathWithAsciiLettersLowered) {
     const std::string expected =
         "/home/user/" + std::string(90, 'd') + "/caf\xC3\x89/mycatalog.qvc";
     EXPECT_EQ(Main().StatusTxt.Caption(), expected);
-    EXPECT_EQ(static_cast<QLabel*>(Main().StatusTxt.Widget())->text(),
+    EXPECT_EQ(static_cast<QLabel*>(WidgetOf(Main(), Main().StatusTxt))->text(),
               QString::fromUtf8(expected.c_str()));
 
     Main().Settings.FileName.clear();

@@ -1,0 +1,253 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The File commands: new, open, save and save as, with the group file beside a catalog.
+#include "app/QivaMain.h"
+
+#include "app/ScratchList.h"
+#include "core/FileNameOrder.h"
+#include "platform/base/FileErrors.h"
+#include "platform/base/FileSystem.h"
+#include "platform/base/TextFile.h"
+
+#include <filesystem>
+
+namespace qiva {
+
+using platform::CanReadFile;
+using platform::EFOpenError;
+using platform::ExistingPathIgnoringCase;
+using platform::FileExists;
+using platform::mbOK;
+using platform::mbOKCancel;
+using platform::mbYesNoCancel;
+using platform::MessageDlg;
+using platform::mrNo;
+using platform::mrOk;
+using platform::mrYes;
+using platform::ReadTextLines;
+using platform::ReplaceFileAtomically;
+using platform::TBoxText;
+using platform::TComponent;
+using platform::THiddenWhile;
+using platform::THourGlass;
+using platform::TMsgDlgType;
+using platform::TSortedLines;
+using platform::TStringList;
+using platform::WriteTextLines;
+
+void TMainWnd::MnuFileNewDosClick(TComponent*) {
+    NewCatalog(ctDos);
+}
+
+void TMainWnd::MnuFileNewLngClick(TComponent*) {
+    NewCatalog(ctLong);
+}
+
+void TMainWnd::MnuFileOpenClick(TComponent*) {
+    if (!AskSaveChanges())
+        return;
+    DlgFileOpen.FileName = Settings.FileName;
+    if (!DlgFileOpen.Execute())
+        return;
+    const std::string path = DlgFileOpen.FileName;
+    LoadCatalog(path, CatTypeOfPath(path));
+    UpdateToolbar();
+}
+
+void TMainWnd::MnuFileSaveClick(TComponent*) {
+    SaveCatalog();
+    UpdateToolbar();
+}
+
+void TMainWnd::MnuFileSaveAsClick(TComponent*) {
+    SaveCatalogAs();
+    UpdateToolbar();
+}
+
+void TMainWnd::MnuFileExitClick(TComponent*) {
+    Close();
+}
+
+bool TMainWnd::AskSaveChanges() {
+    if (!Modified)
+        return true;
+    switch (
+        MessageDlg(ProgName() + ": Save changes?", TMsgDlgType::mtConfirmation, mbYesNoCancel)) {
+    case mrYes:
+        return SaveCatalog();
+    case mrNo:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TMainWnd::NewCatalog(std::uint8_t kind) {
+    if (!AskSaveChanges())
+        return;
+    Settings.FileName.clear();
+    GroupList->Clear();
+    ListBox.Clear();
+    Modified = false;
+    SetCatType(kind);
+    ApplySettings();
+}
+
+bool TMainWnd::LoadCatalog(const std::string& path, std::uint8_t kind) {
+    if (path.empty()) {
+        ApplySettings();
+        return false;
+    }
+    try {
+        THourGlass hourGlass;
+        THiddenWhile hidden(ListBox);
+        // A catalog that is there but cannot be read fails before anything changes, and so
+        // does a group file, which is read aside first.
+        if (FileExists(path) && !CanReadFile(path))
+            throw EFOpenError(path);
+        if (!LoadGroups(path))
+            GroupList->Clear();
+        // From here on the catalog shown is this one, read or not: a save then creates it.
+        Settings.FileName = path;
+        SetCatType(kind);
+        ListBox.Clear();
+        if (!Settings.ByGroup) {
+            ListBox.AddBulk([&path](const std::function<void(std::string_view)>& add) {
+                ReadTextLines(path, add);
+            });
+        } else {
+            EmptyAfter empty{*FnmList};
+            FnmList->LoadFromFile(path);
+            FnmListToList();
+        }
+        Modified = false;
+    } catch (...) {
+        ApplySettings();
+        throw;
+    }
+    ApplySettings();
+    return true;
+}
+
+std::string TMainWnd::GroupFileName(const std::string& catalogPath) const {
+    return ExistingPathIgnoringCase(ChangePathExtension(catalogPath, ".qvg"));
+}
+
+bool TMainWnd::LoadGroups(const std::string& catalogPath) {
+    const std::string path = GroupFileName(catalogPath);
+    // Only a name that is not there at all counts as no group file: a folder or a name
+    // that cannot even be looked at is a group file we fail to read, and must say so.
+    std::error_code unknown;
+    if (!std::filesystem::exists(path, unknown) && !unknown)
+        return false;
+    // Read aside first: a group file that fails leaves the group list as it was.
+    TStringList groups;
+    groups.LoadFromFile(path);
+    GroupList->Swap(groups);
+    return true;
+}
+
+void TMainWnd::SaveGroups(const std::string& catalogPath) {
+    GroupList->SaveToFile(GroupFileName(catalogPath));
+}
+
+bool TMainWnd::SaveCatalog() {
+    if (!Settings.FileName.empty())
+        return WriteCatalog();
+    return SaveCatalogAs();
+}
+
+bool TMainWnd::SaveCatalogAs() {
+    DlgFileSave.FileName = Settings.FileName;
+    if (!DlgFileSave.Execute() || DlgFileSave.FileName.empty())
+        return false;
+    const std::string previousName = Settings.FileName;
+    Settings.FileName = DlgFileSave.FileName;
+    bool result = true;
+    const std::uint8_t kind = CatTypeOfPath(Settings.FileName);
+    if (kind != Settings.CatType) {
+        if (kind == ctDos)
+            result = MessageDlg("OK to truncate filename fields?", TMsgDlgType::mtConfirmation,
+                                mbOKCancel) == mrOk;
+        if (result) {
+            EmptyAfter empty{*FnmList};
+            ConvertCatalog(kind);
+            SetCatType(kind);
+            FnmListToList();
+        } else {
+            // Keeping the new name in the old kind would let the next Save write lines of
+            // one kind under the other kind's extension.
+            Settings.FileName = previousName;
+        }
+    }
+    if (result) {
+        ApplySettings();
+        result = WriteCatalog();
+    }
+    return result;
+}
+
+void TMainWnd::ConvertCatalog(std::uint8_t kind) {
+    FnmList->Clear();
+    const bool byGroup = Settings.ByGroup;
+    const TSortedLines& lines = ListBox.Lines();
+    FnmList->AddBulk([&](const std::function<void(std::string_view)>& add) {
+        for (int i = 0; i < lines.Count(); ++i) {
+            add(byGroup ? ConvertLine(GrpToFnmOrder(lines[i]), kind) : ConvertLine(lines[i], kind));
+        }
+    });
+}
+
+bool TMainWnd::WriteCatalog() {
+    if (Settings.FileName.empty()) {
+        MessageDlg(ProgName() + ": Unable to save file\r" + Settings.FileName, TMsgDlgType::mtError,
+                   mbOK, 0, TBoxText::btPath);
+        return false;
+    }
+    THourGlass hourGlass;
+    SaveGroups(Settings.FileName);
+    if (!Settings.ByGroup) {
+        const TSortedLines& lines = ListBox.Lines();
+        WriteTextLines(Settings.FileName, lines.Count(), [&lines](int i) { return lines[i]; });
+    } else {
+        // The lines ListToFnmList would collect, streamed to the file without collecting them.
+        ReplaceFileAtomically(
+            Settings.FileName, [this](const std::function<void(std::string_view)>& write) {
+                ForEachInFileNameOrder(ListBox.Lines(), [&write](std::string_view line) {
+                    write(line);
+                    write("\r\n");
+                });
+            });
+    }
+    Modified = false;
+    return true;
+}
+
+void TMainWnd::FnmListToList() {
+    if (!Settings.ByGroup) {
+        // The same lines in the same order: hand them over instead of copying them.
+        ListBox.TakeLines(*FnmList);
+        return;
+    }
+    ListBox.Clear();
+    const TStringList& from = *FnmList;
+    ListBox.AddBulk([&from](const std::function<void(std::string_view)>& add) {
+        for (int i = 0; i < from.Count(); ++i)
+            add(FnmToGrpOrder(from[i]));
+    });
+}
+
+void TMainWnd::ListToFnmList() {
+    FnmList->Clear();
+    const bool byGroup = Settings.ByGroup;
+    const TSortedLines& lines = ListBox.Lines();
+    FnmList->AddBulk([&](const std::function<void(std::string_view)>& add) {
+        for (int i = 0; i < lines.Count(); ++i) {
+            if (byGroup)
+                add(GrpToFnmOrder(lines[i]));
+            else
+                add(lines[i]);
+        }
+    });
+}
+
+} // namespace qiva

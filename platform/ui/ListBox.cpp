@@ -1,0 +1,139 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/ui/Forms.h"
+
+#include "platform/ui/LineModel.h"
+
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
+#include <QListView>
+
+#include <stdexcept>
+#include <string>
+
+namespace platform {
+
+struct TListBox::Impl {
+    QListView* view;
+    LineModel* model;
+    RowDelegate* delegate;
+    bool programmatic = false;
+};
+
+TListBox::TListBox(TWinParent* parent)
+    : TControl(parent, new QListView(ClientOf(parent))), impl_(std::make_unique<Impl>()) {
+    auto* view = static_cast<QListView*>(widget_);
+    impl_->view = view;
+    impl_->model = new LineModel(view);
+    impl_->delegate = new RowDelegate(view);
+    view->setModel(impl_->model);
+    view->setItemDelegate(impl_->delegate);
+    view->setUniformItemSizes(true);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setTextElideMode(Qt::ElideNone);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setLayoutMode(QListView::Batched);
+    view->setBatchSize(4096);
+    QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, Context(),
+                     [this] {
+                         if (!impl_->programmatic)
+                             Fire(OnClick);
+                     });
+}
+
+TListBox::~TListBox() = default;
+
+namespace {
+
+struct Quiet {
+    explicit Quiet(bool& flag) : flag_(flag), old_(flag) { flag_ = true; }
+    ~Quiet() { flag_ = old_; }
+    bool& flag_;
+    bool old_;
+};
+
+} // namespace
+
+int TListBox::Count() const {
+    return impl_->model->lines.Count();
+}
+
+std::string TListBox::Items(int index) const {
+    return impl_->model->lines.Get(index);
+}
+
+int TListBox::Add(const std::string& line) {
+    Quiet quiet(impl_->programmatic);
+    const int row = impl_->model->lines.PlaceFor(line);
+    impl_->model->Insert(row, line);
+    return row;
+}
+
+void TListBox::Delete(int index) {
+    Quiet quiet(impl_->programmatic);
+    if (index < 0 || index >= Count())
+        throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+    impl_->model->Remove(index);
+}
+
+void TListBox::Clear() {
+    Quiet quiet(impl_->programmatic);
+    impl_->model->Reset([&] { impl_->model->lines.Clear(); });
+}
+
+void TListBox::AddBulk(
+    const std::function<void(const std::function<void(std::string_view)>&)>& source) {
+    Quiet quiet(impl_->programmatic);
+    impl_->model->Reset([&] { impl_->model->lines.AddBulk(source); });
+}
+
+int TListBox::IndexOf(const std::string& line) const {
+    return impl_->model->lines.IndexOf(line);
+}
+
+const TSortedLines& TListBox::Lines() const {
+    return impl_->model->lines;
+}
+
+void TListBox::TakeLines(TSortedLines& from) {
+    Quiet quiet(impl_->programmatic);
+    impl_->model->Reset([&] {
+        impl_->model->lines.Clear();
+        impl_->model->lines.Swap(from);
+    });
+}
+
+int TListBox::ItemIndex() const {
+    const QModelIndexList rows = impl_->view->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void TListBox::SetItemIndex(int index) {
+    Quiet quiet(impl_->programmatic);
+    QItemSelectionModel* selection = impl_->view->selectionModel();
+    if (index < 0 || index >= Count()) {
+        selection->clear();
+        return;
+    }
+    const QModelIndex at = impl_->model->index(index);
+    selection->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
+    impl_->view->scrollTo(at);
+}
+
+int TListBox::ItemHeight() const {
+    return impl_->delegate->height;
+}
+
+void TListBox::SetItemHeight(int height) {
+    if (height <= 0 || height == impl_->delegate->height)
+        return;
+    impl_->delegate->height = height;
+    // The view lays its rows out again with the new height, content unchanged.
+    emit impl_->delegate->sizeHintChanged(QModelIndex());
+}
+
+void TListBox::FontChanged() {
+    impl_->view->viewport()->update();
+}
+
+} // namespace platform
