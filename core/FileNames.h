@@ -13,10 +13,10 @@ namespace qiva {
 
 // Why a name or description cannot be stored as it stands.
 enum TNameFlag : unsigned {
-    nfTooLong = 1,      // longer than the name column (or than 200 for a description)
+    nfTooLong = 1,       // longer than the name column (or than 200 for a description)
     nfNotInCodePage = 2, // characters Windows-1252 lacks, or bytes that are no UTF-8; shown as "?"
-    nfControl = 4,      // control characters, which would break a catalog line; shown as "?"
-    nfOuterBlanks = 8,  // blanks at the start or end, which a catalog line does not keep
+    nfControl = 4,       // control characters, which would break a catalog line; shown as "?"
+    nfOuterBlanks = 8,   // blanks at the start or end, which a catalog line does not keep
     nfEmpty = 16,
 };
 

@@ -19,8 +19,8 @@ struct TFilePick {
     std::string Source; // the file's name as found, UTF-8
     std::string Size;   // shown only; empty for a description file's line
     std::string Date;
-    TCheckedText Name;  // as the catalog would store it
-    TCheckedText Dsc;   // a description file's description; empty for a folder's file
+    TCheckedText Name; // as the catalog would store it
+    TCheckedText Dsc;  // a description file's description; empty for a folder's file
     bool InCatalog = false;
     bool SameAsAbove = false;
     bool Checked = false;

@@ -28,7 +28,8 @@ std::vector<TFolderFile> ListFolderFiles(const std::string& folder);
 
 // The paths that name regular files, in the same order as ListFolderFiles; others are left out
 // and counted in skipped.
-std::vector<TFolderFile> FilesOfPaths(const std::vector<std::string>& paths, int* skipped = nullptr);
+std::vector<TFolderFile> FilesOfPaths(const std::vector<std::string>& paths,
+                                      int* skipped = nullptr);
 
 // "2024-03-01 14:05" in local time.
 std::string FileDateText(std::int64_t modified);

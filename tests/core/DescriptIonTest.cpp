@@ -53,24 +53,29 @@ TEST_P(ParseTest, ReadsEachDescribedFileAndGivesTheSameBytesBack) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, ParseTest,
     ::testing::Values(
-        ParseCase{"plain names, CR LF", "a.txt First\r\nb.doc Second\r\n",
+        ParseCase{"plain names, CR LF",
+                  "a.txt First\r\nb.doc Second\r\n",
                   {{"a.txt", "First"}, {"b.doc", "Second"}}},
-        ParseCase{"LF and a last line without end", "a.txt First\nb.doc Second",
+        ParseCase{"LF and a last line without end",
+                  "a.txt First\nb.doc Second",
                   {{"a.txt", "First"}, {"b.doc", "Second"}}},
         ParseCase{"lone CR", "a First\rb Second\r", {{"a", "First"}, {"b", "Second"}}},
-        ParseCase{"mixed ends kept line by line", "a 1\r\nb 2\nc 3\r",
+        ParseCase{"mixed ends kept line by line",
+                  "a 1\r\nb 2\nc 3\r",
                   {{"a", "1"}, {"b", "2"}, {"c", "3"}}},
-        ParseCase{"a quoted name with blanks", "\"my file.txt\" Holiday photos\r\n",
+        ParseCase{"a quoted name with blanks",
+                  "\"my file.txt\" Holiday photos\r\n",
                   {{"my file.txt", "Holiday photos"}}},
-        ParseCase{"a Ctrl+D area is not description", "a.txt Text\x04\xC2more\r\n",
-                  {{"a.txt", "Text"}}},
+        ParseCase{
+            "a Ctrl+D area is not description", "a.txt Text\x04\xC2more\r\n", {{"a.txt", "Text"}}},
         ParseCase{"blanks before the area go", "a.txt Text  \x04xyz\r\n", {{"a.txt", "Text"}}},
         ParseCase{"a tab separates too", "a.txt\tTabbed\r\n", {{"a.txt", "Tabbed"}}},
         ParseCase{"a name alone", "lonely\r\n", {{"lonely", ""}}},
         ParseCase{"an unclosed quote is no entry", "\"broken name\r\n", {}},
         ParseCase{"text glued to a closing quote is no entry", "\"a b\"c d\r\n", {}},
         ParseCase{"empty lines are kept", "\r\na 1\r\n\r\n", {{"a", "1"}}},
-        ParseCase{"a NUL is an ordinary byte", std::string("a\0b d\r\n", 7),
+        ParseCase{"a NUL is an ordinary byte",
+                  std::string("a\0b d\r\n", 7),
                   {{std::string("a\0b", 3), "d"}}},
         ParseCase{"a BOM", Bom + "caf\xC3\xA9.txt Menu\r\n", {{"caf\xC3\xA9.txt", "Menu"}}},
         ParseCase{"nothing", "", {}}));
@@ -109,10 +114,10 @@ TEST(DescriptIonTest, ImportReadsWindows1252OrUtf8AfterABom) {
     EXPECT_EQ(ansi[0].Name, (TCheckedText{"caf\xE9.txt", 0}));
     EXPECT_EQ(ansi[0].Dsc, (TCheckedText{"Men\xFC \x80", 0}));
 
-    const std::vector<TFilePick> utf8 = DescriptIonPicks(
-        ParseDescriptIon(Bom + "caf\xC3\xA9.txt Men\xC3\xBC \xE2\x82\xAC\r\n"
-                               "\xE6\x97\xA5.txt \xE6\x97\xA5 day\r\n"),
-        ctLong);
+    const std::vector<TFilePick> utf8 =
+        DescriptIonPicks(ParseDescriptIon(Bom + "caf\xC3\xA9.txt Men\xC3\xBC \xE2\x82\xAC\r\n"
+                                                "\xE6\x97\xA5.txt \xE6\x97\xA5 day\r\n"),
+                         ctLong);
     ASSERT_EQ(utf8.size(), 2u);
     EXPECT_EQ(utf8[0].Name, (TCheckedText{"caf\xE9.txt", 0}));
     EXPECT_EQ(utf8[0].Dsc, (TCheckedText{"Men\xFC \x80", 0}));
@@ -147,43 +152,104 @@ TEST_P(MergeTest, KeepsOtherLinesAndAreasAndChangesOnlyWhatItMust) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, MergeTest,
     ::testing::Values(
-        MergeCase{"a new file gets CR LF lines", "", {{"a.txt", "First"}, {"my b.txt", "Two"}},
-                  "a.txt First\r\n\"my b.txt\" Two\r\n", 2, 0, 0, 0},
+        MergeCase{"a new file gets CR LF lines",
+                  "",
+                  {{"a.txt", "First"}, {"my b.txt", "Two"}},
+                  "a.txt First\r\n\"my b.txt\" Two\r\n",
+                  2,
+                  0,
+                  0,
+                  0},
         MergeCase{"an existing line changes, its area and the others stay",
                   "other.txt Kept\r\na.txt Old\x04\xC2 area\r\nz Last\r\n",
                   {{"a.txt", "New"}},
-                  "other.txt Kept\r\na.txt New\x04\xC2 area\r\nz Last\r\n", 0, 1, 0, 0},
-        MergeCase{"the same description changes nothing", "a.txt Same\r\n",
-                  {{"a.txt", "Same"}}, "a.txt Same\r\n", 0, 0, 1, 0},
+                  "other.txt Kept\r\na.txt New\x04\xC2 area\r\nz Last\r\n",
+                  0,
+                  1,
+                  0,
+                  0},
+        MergeCase{"the same description changes nothing",
+                  "a.txt Same\r\n",
+                  {{"a.txt", "Same"}},
+                  "a.txt Same\r\n",
+                  0,
+                  0,
+                  1,
+                  0},
         MergeCase{"LF files get LF lines, a last line gets its end",
-                  "a 1\nb 2", {{"c", "3"}}, "a 1\nb 2\nc 3\n", 1, 0, 0, 0},
-        MergeCase{"a quoted line keeps its quotes", "\"my file\" Old\r\n",
-                  {{"my file", "New"}}, "\"my file\" New\r\n", 0, 1, 0, 0},
+                  "a 1\nb 2",
+                  {{"c", "3"}},
+                  "a 1\nb 2\nc 3\n",
+                  1,
+                  0,
+                  0,
+                  0},
+        MergeCase{"a quoted line keeps its quotes",
+                  "\"my file\" Old\r\n",
+                  {{"my file", "New"}},
+                  "\"my file\" New\r\n",
+                  0,
+                  1,
+                  0,
+                  0},
         MergeCase{"a line differing only in case is the file's, spelt as it was",
-                  "README.TXT Old\r\n", {{"readme.txt", "New"}}, "README.TXT New\r\n", 0, 1,
-                  0, 0},
+                  "README.TXT Old\r\n",
+                  {{"readme.txt", "New"}},
+                  "README.TXT New\r\n",
+                  0,
+                  1,
+                  0,
+                  0},
         MergeCase{"the exact line first; the other case takes the case-different line",
                   "readme.txt one\r\nREADME.TXT two\r\n",
                   {{"README.TXT", "Upper"}, {"Readme.txt", "Mixed"}},
-                  "readme.txt Mixed\r\nREADME.TXT Upper\r\n", 0, 2, 0, 0},
+                  "readme.txt Mixed\r\nREADME.TXT Upper\r\n",
+                  0,
+                  2,
+                  0,
+                  0},
         MergeCase{"a second case-different file gets a line of its own",
-                  "readme.txt one\r\n", {{"README.TXT", "Up"}, {"Readme.txt", "Mid"}},
-                  "readme.txt Up\r\nReadme.txt Mid\r\n", 1, 1, 0, 0},
-        MergeCase{"names the format cannot carry are left out",
+                  "readme.txt one\r\n",
+                  {{"README.TXT", "Up"}, {"Readme.txt", "Mid"}},
+                  "readme.txt Up\r\nReadme.txt Mid\r\n",
+                  1,
+                  1,
+                  0,
+                  0},
+        MergeCase{
+            "names the format cannot carry are left out",
+            "",
+            {{"say \"hi\".txt", "x"}, {"\"quoted", "x"}, {"tab\there", "x"}, {"ok\"mid", "fine"}},
+            "ok\"mid fine\r\n",
+            1,
+            0,
+            0,
+            3},
+        MergeCase{"a description with a Ctrl+D is left out", "", {{"a", "x\x04y"}}, "", 0, 0, 0, 1},
+        MergeCase{"a name Windows-1252 lacks is left out of a Windows-1252 file",
                   "",
-                  {{"say \"hi\".txt", "x"}, {"\"quoted", "x"}, {"tab\there", "x"},
-                   {"ok\"mid", "fine"}},
-                  "ok\"mid fine\r\n", 1, 0, 0, 3},
-        MergeCase{"a description with a Ctrl+D is left out", "", {{"a", "x\x04y"}}, "", 0, 0,
-                  0, 1},
-        MergeCase{"a name Windows-1252 lacks is left out of a Windows-1252 file", "",
                   {{"\xE6\x97\xA5.txt", "day"}, {"caf\xC3\xA9", "Men\xFC"}},
-                  "caf\xE9 Men\xFC\r\n", 1, 0, 0, 1},
-        MergeCase{"a UTF-8 file takes every name and UTF-8 descriptions", Bom + "x 1\r\n",
+                  "caf\xE9 Men\xFC\r\n",
+                  1,
+                  0,
+                  0,
+                  1},
+        MergeCase{"a UTF-8 file takes every name and UTF-8 descriptions",
+                  Bom + "x 1\r\n",
                   {{"\xE6\x97\xA5.txt", "Men\xFC"}},
-                  Bom + "x 1\r\n\xE6\x97\xA5.txt Men\xC3\xBC\r\n", 1, 0, 0, 0},
-        MergeCase{"bytes that are no UTF-8 stay out of a UTF-8 file", Bom,
-                  {{"a\xFF", "x"}}, Bom, 0, 0, 0, 1}));
+                  Bom + "x 1\r\n\xE6\x97\xA5.txt Men\xC3\xBC\r\n",
+                  1,
+                  0,
+                  0,
+                  0},
+        MergeCase{"bytes that are no UTF-8 stay out of a UTF-8 file",
+                  Bom,
+                  {{"a\xFF", "x"}},
+                  Bom,
+                  0,
+                  0,
+                  0,
+                  1}));
 
 // ---------------------------------------------------------------------------------------
 // What the catalog gives the files, and the files on disk
@@ -206,9 +272,8 @@ TEST_F(CatalogDescriptionsTest, DosNamesMatchWithoutExtensionAndLongNamesPreferT
     for (const char* line : {"README   DOCS     Read me", "README   ZZZ      Later entry",
                              "SETUP             ", "NOTES             Notes"})
         dos.Add(line);
-    const std::vector<TFileDescription> got =
-        CatalogDescriptions(Files({"readme.txt", "README.DOC", "setup.exe", "other"}), dos,
-                            ctDos, false);
+    const std::vector<TFileDescription> got = CatalogDescriptions(
+        Files({"readme.txt", "README.DOC", "setup.exe", "other"}), dos, ctDos, false);
     // The first entry of a name in file-name order; an entry without a description gives none.
     EXPECT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].FileName, "readme.txt");
@@ -270,8 +335,7 @@ TEST_F(DescriptIonFileTest, WhatCannotBeReadOrWrittenIsAFileErrorAndTheOldFileSt
         std::ofstream(path, std::ios::binary) << "a old\r\n";
         ::chmod(dir_.c_str(), 0500);
         ::chmod(path.c_str(), 0400);
-        EXPECT_THROW(WriteDescriptIon(path, ParseDescriptIon("a new\r\n")),
-                     platform::EFileError);
+        EXPECT_THROW(WriteDescriptIon(path, ParseDescriptIon("a new\r\n")), platform::EFileError);
         std::ifstream in(path, std::ios::binary);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "a old\r\n");
     }

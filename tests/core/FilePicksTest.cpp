@@ -86,9 +86,7 @@ TEST_F(FilePicksTest, AddTakesTheCheckedWithTheGroupAndCountsWhatAddWouldRefuse)
     for (TFilePick& p : picks)
         p.Checked = true;
     picks[4].Checked = false;
-    const auto exists = [&catalog](const std::string& line) {
-        return catalog.IndexOf(line) >= 0;
-    };
+    const auto exists = [&catalog](const std::string& line) { return catalog.IndexOf(line) >= 0; };
     const TAddPlan docs = PlanAdd(picks, "docs", exists);
     // a.txt in DOCS exists (case ignored); b.txt and B.TXT are new in that group, but equal.
     EXPECT_EQ(docs.Lines, (std::vector<std::string>{MakeLine("b.txt", "docs", ""),
@@ -102,8 +100,8 @@ TEST_F(FilePicksTest, AddTakesTheCheckedWithTheGroupAndCountsWhatAddWouldRefuse)
     catalog.Add(MakeLine("a.txt", "DOCS", ""));
     catalog.Add(MakeLine("b.txt", "", ""));
     const TAddPlan none = PlanAdd(picks, "", exists);
-    EXPECT_EQ(none.Lines, (std::vector<std::string>{MakeLine("a.txt", "", ""),
-                                                    MakeLine("c.txt", "", "")}));
+    EXPECT_EQ(none.Lines,
+              (std::vector<std::string>{MakeLine("a.txt", "", ""), MakeLine("c.txt", "", "")}));
     EXPECT_EQ(none.Lines[0].substr(0, 14), std::string(9, ' ') + "a.txt");
     EXPECT_EQ(none.Skipped, 2);
 }
