@@ -35,6 +35,20 @@ void MarkSameNames(std::vector<TFilePick>& picks) {
 
 } // namespace
 
+std::vector<TFilePick> FolderPicks(const std::vector<TFolderFile>& files, std::uint8_t kind) {
+    std::vector<TFilePick> picks;
+    picks.reserve(files.size());
+    for (const TFolderFile& file : files) {
+        TFilePick pick;
+        pick.Source = file.Name;
+        pick.Size = std::to_string(file.Size);
+        pick.Date = FileDateText(file.Modified);
+        pick.Name = CatalogNameOfUtf8(file.Name, kind);
+        picks.push_back(std::move(pick));
+    }
+    return picks;
+}
+
 TCatalogNames::TCatalogNames(const platform::TSortedLines& lines) {
     names_.reserve(std::size_t(lines.Count()));
     for (int i = 0; i < lines.Count(); ++i)

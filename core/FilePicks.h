@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/FileNames.h"
+#include "core/FolderFiles.h"
 #include "platform/base/StringList.h"
 
 #include <functional>
@@ -27,6 +28,9 @@ struct TFilePick {
 
     bool Fits() const { return Name.Flags == 0 && Dsc.Flags == 0; }
 };
+
+// A folder's files as a catalog of the kind would take them: size and date shown.
+std::vector<TFilePick> FolderPicks(const std::vector<TFolderFile>& files, std::uint8_t kind);
 
 // The names of the catalog's entries, looked up with the catalog's letter case rule.
 class TCatalogNames {
