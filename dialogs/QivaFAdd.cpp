@@ -27,9 +27,9 @@ TDlgAddFiles::TDlgAddFiles() : TForm(TFormStyle::fsDialog) {
                     {&BtnCheckNone, "BtnCheckNone"},
                     {&OKBtn, "OKBtn"},
                     {&CancelBtn, "CancelBtn"}});
-    SetUpDialog(*this, "Add files", 720, 480);
-    LblSource.SetBounds(8, 8, 704, 16);
-    Files.SetBounds(8, 28, 704, 336);
+    SetUpDialog(*this, "Add files", 800, 480);
+    LblSource.SetBounds(8, 8, 784, 16);
+    Files.SetBounds(8, 28, 784, 336);
     Files.OnCell = [this](int row, int column) { return Cell(row, column); };
     Files.OnMark = [this](int row) {
         const TFilePick& pick = picks_[std::size_t(row)];
@@ -41,7 +41,7 @@ TDlgAddFiles::TDlgAddFiles() : TForm(TFormStyle::fsDialog) {
     Files.OnEdited = [this](int row, int column, const std::string& text) {
         FilesEdited(row, column, text);
     };
-    LblSummary.SetBounds(8, 370, 704, 16);
+    LblSummary.SetBounds(8, 370, 784, 16);
     LblGrp.SetBounds(8, 402, 190, 16);
     LblGrp.SetCaption("Group for the checked files:");
     LblGrp.SetFocusControl(&TxtGrp);
@@ -53,12 +53,12 @@ TDlgAddFiles::TDlgAddFiles() : TForm(TFormStyle::fsDialog) {
     BtnClearGrp.SetGlyph(GlyphXpm(TGlyph::ClearGrp));
     BtnClearGrp.SetHint("Clear group");
     BtnClearGrp.OnClick = [this](TComponent* s) { BtnClearGrpClick(s); };
-    BtnCheckAll.SetBounds(482, 396, 110, 27);
+    BtnCheckAll.SetBounds(562, 396, 110, 27);
     BtnCheckAll.OnClick = [this](TComponent* s) { BtnCheckAllClick(s); };
-    BtnCheckNone.SetBounds(602, 396, 110, 27);
+    BtnCheckNone.SetBounds(682, 396, 110, 27);
     BtnCheckNone.OnClick = [this](TComponent* s) { BtnCheckNoneClick(s); };
-    OKBtn.SetBounds(260, 440, 90, 30);
-    CancelBtn.SetBounds(370, 440, 90, 30);
+    OKBtn.SetBounds(300, 440, 90, 30);
+    CancelBtn.SetBounds(410, 440, 90, 30);
     SetTabOrder({&Files, &TxtGrp, &BtnCheckAll, &BtnCheckNone, &OKBtn, &CancelBtn});
     SetActiveControl(&Files);
 }
@@ -72,8 +72,8 @@ void TDlgAddFiles::Prepare(TPickMode mode, std::uint8_t kind, std::vector<TFileP
     const bool files = mode == TPickMode::pmFiles;
     SetCaption(files ? "Add files" : "Import descriptions");
     LblSource.SetPathCaption(source);
-    const int nameWidth = kind == ctLong ? 300 : 110;
-    const TCheckColumn file{"File", 230, true};
+    const int nameWidth = kind == ctLong ? 250 : 110;
+    const TCheckColumn file{"File", kind == ctLong ? 170 : 220, true};
     const TCheckColumn name{
         "Name in catalog",     nameWidth,     false, TAlignment::taLeftJustify, true,
         NameColumnWidth(kind), kind != ctLong};
@@ -86,7 +86,7 @@ void TDlgAddFiles::Prepare(TPickMode mode, std::uint8_t kind, std::vector<TFileP
     else
         Files.SetColumns({file,
                           name,
-                          {"Description", 260, false, TAlignment::taLeftJustify, true, 200},
+                          {"Description", 220, false, TAlignment::taLeftJustify, true, 200},
                           {"Note", 160}});
     Files.SetRowCount(int(picks_.size()));
     for (std::size_t i = 0; i < picks_.size(); ++i)

@@ -44,6 +44,7 @@ public:
         switch (role) {
         case Qt::DisplayRole:
         case Qt::EditRole:
+        case Qt::ToolTipRole:
             return Text(row, index.column());
         case Qt::CheckStateRole:
             if (index.column() == 0)

@@ -76,8 +76,8 @@ protected:
                 if (c != 2 && c != 3)
                     columns.push_back(c);
         for (int r = 0; r < model->rowCount(); ++r) {
-            const bool on = model->data(model->index(r, 0), Qt::CheckStateRole).toInt() ==
-                            Qt::Checked;
+            const bool on =
+                model->data(model->index(r, 0), Qt::CheckStateRole).toInt() == Qt::Checked;
             std::string row = on ? "[x]" : "[ ]";
             for (int c : columns)
                 row += " " + model->data(model->index(r, c)).toString().toStdString() + " |";
@@ -94,8 +94,7 @@ protected:
 
     static void Check(TDlgAddFiles& dlg, int row, bool on) {
         QAbstractItemModel* model = Table(dlg);
-        model->setData(model->index(row, 0), on ? Qt::Checked : Qt::Unchecked,
-                       Qt::CheckStateRole);
+        model->setData(model->index(row, 0), on ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
     }
 
     std::string Info(const std::string& text) { return ProgName() + ": " + text; }
@@ -109,8 +108,7 @@ protected:
             urls.append(QUrl::fromLocalFile(QString::fromStdString(p)));
         data.setUrls(urls);
         QWidget* target = list->viewport();
-        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton,
-                              Qt::NoModifier);
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &enter);
         ASSERT_TRUE(enter.isAccepted());
         QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -133,8 +131,7 @@ TEST_F(ExtrasTest, AFoldersFilesShowAsADosCatalogStoresThemWithTheOnesThatCannot
         EXPECT_EQ(dlg.Caption(), "Add files");
         EXPECT_EQ(Rows(dlg), (std::vector<std::string>{
                                  "[ ] notes.txt | NOTES | name in the catalog |",
-                                 "[x] read me.txt | READ ME |  |",
-                                 "[x] Report.doc | REPORT |  |",
+                                 "[x] read me.txt | READ ME |  |", "[x] Report.doc | REPORT |  |",
                                  "[ ] REPORT.TXT | REPORT | same name as a file above |",
                                  "[ ] setupprogram.exe | SETUPPROGRAM | name: longer than 8 "
                                  "characters |"}));
@@ -152,10 +149,9 @@ TEST_F(ExtrasTest, AFoldersFilesShowAsADosCatalogStoresThemWithTheOnesThatCannot
         return int(mrOk);
     });
     Main().MnuToolsAddFolder.Click();
-    EXPECT_EQ(ListLines(),
-              (std::vector<std::string>{Dos("NOTES", "DOCS", "Meeting notes"),
-                                        Dos("READ ME", "DOCS", ""), Dos("REPORT", "DOCS", ""),
-                                        Dos("SETUP", "DOCS", "")}));
+    EXPECT_EQ(ListLines(), (std::vector<std::string>{
+                               Dos("NOTES", "DOCS", "Meeting notes"), Dos("READ ME", "DOCS", ""),
+                               Dos("REPORT", "DOCS", ""), Dos("SETUP", "DOCS", "")}));
     EXPECT_TRUE(Main().Modified);
     EXPECT_EQ(Main().ListBox.ItemIndex(), -1);
 }
@@ -193,11 +189,11 @@ TEST_F(ExtrasTest, LongNamesDifferingOnlyInCaseAreOneEntryToTheAddRuleAndCounted
     script.Folder(dir);
     script.Modal([&](TForm& form) {
         auto& dlg = dynamic_cast<TDlgAddFiles&>(form);
-        EXPECT_EQ(Rows(dlg), (std::vector<std::string>{
-                                 "[x] new.txt | new.txt |  |",
-                                 "[ ] old.txt | old.txt | name in the catalog |",
-                                 "[x] README.TXT | README.TXT |  |",
-                                 "[ ] Readme.txt | Readme.txt | same name as a file above |"}));
+        EXPECT_EQ(Rows(dlg),
+                  (std::vector<std::string>{
+                      "[x] new.txt | new.txt |  |", "[ ] old.txt | old.txt | name in the catalog |",
+                      "[x] README.TXT | README.TXT |  |",
+                      "[ ] Readme.txt | Readme.txt | same name as a file above |"}));
         dlg.BtnCheckAll.Click();
         return int(mrOk);
     });
@@ -212,7 +208,8 @@ TEST_F(ExtrasTest, LongNamesDifferingOnlyInCaseAreOneEntryToTheAddRuleAndCounted
 
 TEST_F(ExtrasTest, ANameWithCharactersTheCodePageLacksMustBeRetyped) {
     OpenCatalog("cat.qve", {});
-    const std::string dir = Folder("files", {"\xE6\x97\xA5" "day.txt"});
+    const std::string dir = Folder("files", {"\xE6\x97\xA5"
+                                             "day.txt"});
     script.Folder(dir);
     script.Modal([&](TForm& form) {
         auto& dlg = dynamic_cast<TDlgAddFiles&>(form);
@@ -278,8 +275,8 @@ TEST_F(ExtrasTest, OneDroppedFileOpensAddWithItsNameAndATooLongOneMustBeEdited) 
         return int(mrOk);
     });
     Drop({dir + "/setupprogram.exe"});
-    EXPECT_EQ(ListLines(), (std::vector<std::string>{Dos("README", "", "Read me first"),
-                                                     Dos("SETUP", "", "")}));
+    EXPECT_EQ(ListLines(),
+              (std::vector<std::string>{Dos("README", "", "Read me first"), Dos("SETUP", "", "")}));
 }
 
 TEST_F(ExtrasTest, SeveralDroppedFilesOrAFolderOpenTheFilesDialogWithJustThose) {
@@ -316,11 +313,11 @@ TEST_F(ExtrasTest, ImportReadsQuotedNamesLeavesCtrlDAreasOutAndFlagsLongDescript
         auto& dlg = dynamic_cast<TDlgAddFiles&>(form);
         EXPECT_EQ(dlg.Caption(), "Import descriptions");
         EXPECT_FALSE(dlg.TxtGrp.Visible());
-        EXPECT_EQ(Rows(dlg, {1, 3}), (std::vector<std::string>{
-                                         "[x] holiday photos.zip |  |",
-                                         "[ ] kept.txt | name in the catalog |",
-                                         "[ ] long.txt | description: longer than 200 "
-                                         "characters |"}));
+        EXPECT_EQ(Rows(dlg, {1, 3}),
+                  (std::vector<std::string>{"[x] holiday photos.zip |  |",
+                                            "[ ] kept.txt | name in the catalog |",
+                                            "[ ] long.txt | description: longer than 200 "
+                                            "characters |"}));
         EXPECT_TRUE(Type(dlg, 2, 2, "Short now"));
         Check(dlg, 1, true);
         return int(mrOk);
@@ -348,10 +345,9 @@ TEST_F(ExtrasTest, ImportOfAUtf8FileWithABomConvertsToTheCatalogsCodePage) {
 }
 
 TEST_F(ExtrasTest, ExportWritesTheFoldersDescriptIonKeepingItsOtherLinesAndAreas) {
-    OpenCatalog("cat.qve",
-                {Lng("a.txt", "", "New text"), Lng("my file.doc", "DOCS", "With blanks"),
-                 Lng("readme.txt", "", "Lower case entry"), Lng("absent.txt", "", "Not there"),
-                 Lng("same.txt", "", "Same")});
+    OpenCatalog("cat.qve", {Lng("a.txt", "", "New text"), Lng("my file.doc", "DOCS", "With blanks"),
+                            Lng("readme.txt", "", "Lower case entry"),
+                            Lng("absent.txt", "", "Not there"), Lng("same.txt", "", "Same")});
     const std::string dir =
         Folder("files", {"a.txt", "my file.doc", "README.TXT", "same.txt", "other.bin"});
     WriteFile(dir + "/descript.ion", "other.bin Someone else's\n"
