@@ -42,6 +42,8 @@ void ParseEntry(TDescriptLine& line) {
         pos = 0;
         while (pos < t.size() && !IsSeparator(t[pos]))
             ++pos;
+        if (pos == 0)
+            return;
         line.Name = t.substr(0, pos);
     }
     line.NameEnd = pos;
@@ -106,7 +108,8 @@ std::string NameField(const std::string& name, bool utf8) {
         coded = name;
     } else {
         TCheckedText text = Utf8ToWin1252(name);
-        if (text.Flags & nfNotInCodePage)
+        // At the start of a file these bytes would read back as a UTF-8 mark.
+        if ((text.Flags & nfNotInCodePage) || text.Text.starts_with(Bom))
             return {};
         coded = std::move(text.Text);
     }
