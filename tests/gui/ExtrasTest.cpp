@@ -13,6 +13,7 @@
 #include <QListView>
 #include <QMimeData>
 #include <QTableView>
+#include <QTest>
 #include <QUrl>
 
 #include <sys/stat.h>
@@ -137,6 +138,14 @@ TEST_F(ExtrasTest, AFoldersFilesShowAsADosCatalogStoresThemWithTheOnesThatCannot
                                  "characters |"}));
         EXPECT_EQ(dlg.LblSummary.Caption(),
                   "5 files, 2 checked, 1 with a name in the catalog, 1 to edit or leave out");
+        // Space checks the current row, whatever its column, and again unchecks it.
+        auto* view = WidgetOf<QTableView>(dlg, dlg.Files);
+        QTest::keyClick(view, Qt::Key_Space);
+        EXPECT_EQ(Rows(dlg)[0], "[x] notes.txt | NOTES | name in the catalog |");
+        EXPECT_EQ(dlg.LblSummary.Caption(),
+                  "5 files, 3 checked, 1 with a name in the catalog, 1 to edit or leave out");
+        QTest::keyClick(view, Qt::Key_Space);
+        EXPECT_EQ(Rows(dlg)[0], "[ ] notes.txt | NOTES | name in the catalog |");
         // The name is edited as a DOS name catalog takes it, and the row checked.
         EXPECT_TRUE(Type(dlg, 4, TDlgAddFiles::colName, " setup "));
         EXPECT_EQ(Rows(dlg)[4], "[x] setupprogram.exe | SETUP |  |");
