@@ -12,6 +12,8 @@
 #include "platform/base/FileSystem.h"
 #include "text/QivaStr.h"
 
+#include <filesystem>
+
 namespace qiva {
 
 using platform::mbOK;
@@ -127,26 +129,27 @@ void TMainWnd::MnuToolsAddFolderClick(TComponent*) {
 }
 
 void TMainWnd::ListBoxDropFiles(const std::vector<std::string>& paths) {
-    int skipped = 0;
-    std::vector<TFolderFile> files = FilesOfPaths(paths, &skipped);
-    std::string source = "Dropped files";
-    if (files.empty() && paths.size() == 1) {
+    std::error_code error;
+    if (paths.size() == 1 && std::filesystem::is_directory(paths.front(), error)) {
         // A folder dropped alone offers its files, as Add from folder would.
-        files = ListFolderFiles(paths.front());
-        source = paths.front();
-        if (files.empty()) {
-            Inform("The folder holds no files.");
-            return;
+        std::vector<TFilePick> picks;
+        {
+            THourGlass hourGlass;
+            picks = FolderPicks(ListFolderFiles(paths.front()), Settings.CatType);
         }
-    } else if (files.empty()) {
+        if (picks.empty())
+            Inform("The folder holds no files.");
+        else
+            AddPicks(TPickMode::pmFiles, paths.front(), std::move(picks));
+        return;
+    }
+    const std::vector<TFolderFile> files = FilesOfPaths(paths);
+    if (files.empty())
         Inform("Only files can be added by dropping them on the list.");
-        return;
-    }
-    if (files.size() == 1 && source != paths.front()) {
+    else if (files.size() == 1)
         AddEntry(CatalogNameOfUtf8(files.front().Name, Settings.CatType));
-        return;
-    }
-    AddPicks(TPickMode::pmFiles, source, FolderPicks(files, Settings.CatType));
+    else
+        AddPicks(TPickMode::pmFiles, "Dropped files", FolderPicks(files, Settings.CatType));
 }
 
 void TMainWnd::MnuToolsImportDescClick(TComponent*) {

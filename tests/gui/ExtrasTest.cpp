@@ -304,6 +304,16 @@ TEST_F(ExtrasTest, SeveralDroppedFilesOrAFolderOpenTheFilesDialogWithJustThose) 
         return int(mrCancel);
     });
     Drop({dir});
+    // What is no regular file cannot be dropped, alone or with others like it.
+    ::mkfifo((dir + "/fifo").c_str(), 0600);
+    for (const std::vector<std::string>& paths :
+         {std::vector<std::string>{dir + "/fifo"}, {dir + "/sub", dir + "/gone"}}) {
+        script.Box([&](const TMessageBox& box) {
+            EXPECT_EQ(box.Text, Info("Only files can be added by dropping them on the list."));
+            return int(mrOk);
+        });
+        Drop(paths);
+    }
     EXPECT_TRUE(ListLines().empty());
 }
 
