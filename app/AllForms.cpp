@@ -6,6 +6,7 @@
 #include "dialogs/QivaEAdd.h"
 #include "dialogs/QivaEchg.h"
 #include "dialogs/QivaEdel.h"
+#include "dialogs/QivaFAdd.h"
 #include "dialogs/QivaGLst.h"
 #include "dialogs/QivaGadd.h"
 #include "dialogs/QivaGchg.h"
@@ -34,6 +35,8 @@ void CreateAllForms() {
     Application.CreateForm(DlgGrpChg);
     Application.CreateForm(DlgGrpDel);
     Application.CreateForm(DlgAdd);
+    // Beyond the design, after its twelve.
+    Application.CreateForm(DlgAddFiles);
 }
 
 void ForgetAllForms() {
@@ -49,6 +52,7 @@ void ForgetAllForms() {
     DlgGrpChg = nullptr;
     DlgGrpDel = nullptr;
     DlgAdd = nullptr;
+    DlgAddFiles = nullptr;
 }
 
 } // namespace qiva

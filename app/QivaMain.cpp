@@ -2,6 +2,7 @@
 // The main window's form: its menus, bars and list, and which command each entry point runs.
 #include "app/QivaMain.h"
 
+#include "app/QivaMainExtras.h"
 #include "dialogs/Glyphs.h"
 #include "platform/ui/Application.h"
 
@@ -65,6 +66,13 @@ TMainWnd::TMainWnd() : TForm(TFormStyle::fsMainWindow) {
                     {&MnuOptionsHints, "MnuOptionsHints"},
                     {&MnuOptionsSavePos, "MnuOptionsSavePos"},
                     {&MnuOptionsFont, "MnuOptionsFont"},
+                    {&MnuTools, "MnuTools"},
+                    {&MnuToolsAddFolder, "MnuToolsAddFolder"},
+                    {&MnuToolsSep1, "MnuToolsSep1"},
+                    {&MnuToolsImportDesc, "MnuToolsImportDesc"},
+                    {&MnuToolsExportDesc, "MnuToolsExportDesc"},
+                    {&MnuToolsSep2, "MnuToolsSep2"},
+                    {&MnuToolsExportCsv, "MnuToolsExportCsv"},
                     {&MnuHelp, "MnuHelp"},
                     {&MnuHelpIndex, "MnuHelpIndex"},
                     {&MnuHelpGeneral, "MnuHelpGeneral"},
@@ -128,6 +136,10 @@ TMainWnd::TMainWnd() : TForm(TFormStyle::fsMainWindow) {
          {&MnuOptionsGrpOrder, &MnuOptionsSep1, &MnuOptionsToolbar, &MnuOptionsHeader,
           &MnuOptionsStatusBar, &MnuOptionsHints, &MnuOptionsSavePos, &MnuOptionsFont})
         MnuOptions.Add(*item);
+    MainMenu.Add(MnuTools);
+    for (TMenuItem* item : {&MnuToolsAddFolder, &MnuToolsSep1, &MnuToolsImportDesc,
+                            &MnuToolsExportDesc, &MnuToolsSep2, &MnuToolsExportCsv})
+        MnuTools.Add(*item);
     MainMenu.Add(MnuHelp);
     for (TMenuItem* item : {&MnuHelpIndex, &MnuHelpGeneral, &MnuHelpMainData, &MnuHelpGroupData,
                             &MnuHelpSep1, &MnuHelpAbout})
@@ -239,6 +251,11 @@ TMainWnd::TMainWnd() : TForm(TFormStyle::fsMainWindow) {
         {&MnuOptionsHints, &BtnOptionsHints, nullptr, &TMainWnd::MnuOptionsHintsClick},
         {&MnuOptionsSavePos, nullptr, nullptr, &TMainWnd::MnuOptionsSavePosClick},
         {&MnuOptionsFont, &BtnOptionsFont, nullptr, &TMainWnd::MnuOptionsFontClick},
+        {&MnuTools, nullptr, nullptr, &TMainWnd::MnuToolsClick},
+        {&MnuToolsAddFolder, nullptr, nullptr, &TMainWnd::MnuToolsAddFolderClick},
+        {&MnuToolsImportDesc, nullptr, nullptr, &TMainWnd::MnuToolsImportDescClick},
+        {&MnuToolsExportDesc, nullptr, nullptr, &TMainWnd::MnuToolsExportDescClick},
+        {&MnuToolsExportCsv, nullptr, nullptr, &TMainWnd::MnuToolsExportCsvClick},
         {&MnuHelpIndex, &BtnHelpInfo, nullptr, &TMainWnd::MnuHelpClick},
         {&MnuHelpGeneral, nullptr, nullptr, &TMainWnd::MnuHelpClick},
         {&MnuHelpMainData, nullptr, nullptr, &TMainWnd::MnuHelpClick},
@@ -260,6 +277,7 @@ TMainWnd::TMainWnd() : TForm(TFormStyle::fsMainWindow) {
     Header.OnDblClick = [this](TComponent* s) { MnuOptionsGrpOrderClick(s); };
     ListBox.OnClick = [this](TComponent* s) { ListBoxClick(s); };
     ListBox.OnDblClick = [this](TComponent* s) { MnuEditChangeClick(s); };
+    Extras = std::make_unique<TMainExtras>(*this);
 }
 
 TMainWnd::~TMainWnd() {

@@ -11,6 +11,8 @@
 #include "platform/ui/Menus.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace qiva {
 
@@ -31,6 +33,10 @@ using platform::TSpeedButton;
 using platform::TStringList;
 
 class TEntryForm;
+class TMainExtras;
+struct TCheckedText;
+enum class TPickMode;
+struct TFilePick;
 
 // The kind of the last search, which Find again repeats.
 enum class TFindKind : std::uint8_t { fkNone, fkName, fkGroup, fkText };
@@ -72,6 +78,14 @@ public:
     TMenuItem MnuOptionsHints{"H&ints", "", hcOptionsMenu};
     TMenuItem MnuOptionsSavePos{"Save &position"};
     TMenuItem MnuOptionsFont{"&Font..."};
+    // Beyond the design: a menu of its own (QivaMainExtras.cpp)
+    TMenuItem MnuTools{"&Tools", "", hcToolsMenu};
+    TMenuItem MnuToolsAddFolder{"Add from &folder...", "", hcToolsMenu};
+    TMenuItem MnuToolsSep1{"-", "", hcToolsMenu};
+    TMenuItem MnuToolsImportDesc{"&Import descript.ion...", "", hcToolsMenu};
+    TMenuItem MnuToolsExportDesc{"&Export descript.ion...", "", hcToolsMenu};
+    TMenuItem MnuToolsSep2{"-", "", hcToolsMenu};
+    TMenuItem MnuToolsExportCsv{"Export as &CSV...", "", hcToolsMenu};
     TMenuItem MnuHelp{"&Help", "", hcHelpMenu};
     TMenuItem MnuHelpIndex{"&Index", "F1"};
     TMenuItem MnuHelpGeneral{"G&eneral information"};
@@ -220,6 +234,18 @@ public:
     void MnuSearchFindTxtClick(TComponent* Sender);
     void MnuSearchFindAgainClick(TComponent* Sender);
 
+    // Beyond the design (QivaMainExtras.cpp)
+    void MnuToolsClick(TComponent* Sender);
+    void MnuToolsAddFolderClick(TComponent* Sender);
+    void MnuToolsImportDescClick(TComponent* Sender);
+    void MnuToolsExportDescClick(TComponent* Sender);
+    void MnuToolsExportCsvClick(TComponent* Sender);
+    void ListBoxDropFiles(const std::vector<std::string>& paths);
+    // Add with a name offered, as a dropped file gives it: one the kind cannot hold whole
+    // must be edited before OK takes it.
+    void AddEntry(const TCheckedText& offered);
+    std::unique_ptr<TMainExtras> Extras;
+
     // The layout tells the window (QivaMainViewStates.cpp)
     void FileDialogDefaults(const std::string& defaultExt, int filterIndex) override;
     void HeaderCaption(const std::string& caption) override;
@@ -232,6 +258,7 @@ private:
     int FindRow(int start, const std::function<bool(const std::string&)>& matches);
     void FindAgain(const std::string& message, const std::string& key,
                    const std::function<bool(const std::string&)>& matches);
+    void AddPicks(TPickMode mode, const std::string& source, std::vector<TFilePick> picks);
 };
 
 extern TMainWnd* MainWnd;

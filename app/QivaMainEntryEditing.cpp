@@ -2,6 +2,7 @@
 // Adding, changing and deleting entries, and editing the group list.
 #include "app/QivaMain.h"
 
+#include "core/FileNames.h"
 #include "dialogs/QivaEAdd.h"
 #include "dialogs/QivaEchg.h"
 #include "dialogs/QivaEdel.h"
@@ -32,8 +33,12 @@ bool TMainWnd::LineExists(const std::string& line) {
 }
 
 void TMainWnd::MnuEditAddClick(TComponent*) {
+    AddEntry({});
+}
+
+void TMainWnd::AddEntry(const TCheckedText& offered) {
     PrepareNameField(*DlgAdd);
-    DlgAdd->TxtFnm.SetText("");
+    DlgAdd->TxtFnm.SetText(offered.Text);
     DlgAdd->TxtDsc.SetText("");
     DlgAdd->TxtGrp.SetItems(GroupList->ToVector());
     DlgAdd->TxtGrp.SetItemIndex(-1);
@@ -44,6 +49,16 @@ void TMainWnd::MnuEditAddClick(TComponent*) {
         if (result != mrOk)
             return;
         if (ShowErrorIf(StrTrimLead(DlgAdd->TxtFnm.Text()).empty(), "Need non-empty Name field"))
+            continue;
+        // Only an offered name can be too long or hold stand-ins for what the code page
+        // lacks: typing is held to the field's rules. It is never cut.
+        const TCheckedText typed = CheckTypedName(DlgAdd->TxtFnm.Text(), Settings.CatType);
+        const bool standIns = (offered.Flags & (nfNotInCodePage | nfControl)) &&
+                              DlgAdd->TxtFnm.Text() == offered.Text;
+        if (ShowErrorIf((typed.Flags & nfTooLong) || standIns,
+                        "Cannot add:\r\"" + DlgAdd->TxtFnm.Text() + "\"\rName: " +
+                            FlagText(standIns ? offered.Flags : typed.Flags, Settings.CatType) +
+                            "; edit it."))
             continue;
         if (ShowErrorIf(LineExists(line), "Cannot add:\r\"" + line + "\"\rEntry already exists."))
             continue;

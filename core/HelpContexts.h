@@ -16,6 +16,9 @@ enum THelpContext : int {
     hcSearchMenu = 43,
     hcOptionsMenu = 44,
     hcHelpMenu = 45,
+    // The Tools menu, which the design does not have: a number of its own, apart from the
+    // design's and from the help file's other topics.
+    hcToolsMenu = 60,
 };
 
 } // namespace qiva

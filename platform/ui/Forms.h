@@ -105,6 +105,7 @@ protected:
 private:
     friend class TWinParent;
     friend class TForm;
+    friend class TFileDrop;
     TAlign align_ = TAlign::alNone;
     TFont font_;
     TPopupMenu* popup_ = nullptr;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ui/ScreenUser.h"
 
+#include "platform/ui/FolderDialog.h"
 #include "platform/ui/QtBridge.h"
 
 #include <QAbstractButton>
@@ -68,6 +69,7 @@ public:
     int MessageBox(const TMessageBox& box) override { return RunMessageBox(box); }
     bool FileDialog(TFileDialog& dialog) override { return dialog.RunQtDialog(); }
     bool FontDialog(TFontDialog& dialog) override { return dialog.RunQtDialog(); }
+    bool FolderDialog(TFolderDialog& dialog) override { return dialog.RunQtDialog(); }
 };
 
 TModalUser& ScreenUser() {

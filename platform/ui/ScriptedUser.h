@@ -13,6 +13,8 @@
 
 namespace platform {
 
+class TFolderDialog;
+
 struct TMessageBox {
     std::string Caption;
     std::string Text;
@@ -31,6 +33,8 @@ public:
     // True when a file or a font was chosen; the dialog then holds it.
     virtual bool FileDialog(TFileDialog& dialog) = 0;
     virtual bool FontDialog(TFontDialog& dialog) = 0;
+    // True when a folder was chosen; the dialog then holds it.
+    virtual bool FolderDialog(TFolderDialog& dialog) = 0;
 };
 
 // The scripted user in place, or else the person at the screen.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A fresh program for every test: all twelve forms created as the program creates them, a
+// A fresh program for every test: all its forms created as the program creates them, a
 // scripted user installed before them, and everything destroyed afterwards.
 #pragma once
 

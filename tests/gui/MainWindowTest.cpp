@@ -5,6 +5,7 @@
 
 #include "dialogs/QivaEAdd.h"
 #include "dialogs/QivaGLst.h"
+#include "platform/ui/FolderDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -47,6 +48,10 @@ public:
     }
     bool FontDialog(TFontDialog&) override {
         Seen.push_back("font dialog");
+        return false;
+    }
+    bool FolderDialog(TFolderDialog&) override {
+        Seen.push_back("folder dialog");
         return false;
     }
 
@@ -283,6 +288,13 @@ TEST_F(MainWindowTest, MenuBarShowsEveryItemWithItsShortcutAndEachRunsItsCommand
         {"&Options > H&ints", "", "hints off"},
         {"&Options > Save &position", "", "save position off"},
         {"&Options > &Font...", "", "font dialog"},
+        {"&Tools", "", ""},
+        {"&Tools > Add from &folder...", "", "folder dialog"},
+        {"&Tools > -", "", ""},
+        {"&Tools > &Import descript.ion...", "", "open dialog"},
+        {"&Tools > &Export descript.ion...", "", "folder dialog"},
+        {"&Tools > -", "", ""},
+        {"&Tools > Export as &CSV...", "", "save dialog"},
         {"&Help", "", ""},
         {"&Help > &Index", "F1", "help index"},
         {"&Help > G&eneral information", "", "help topic 20"},
@@ -351,8 +363,8 @@ TEST_F(MainWindowTest, EachShortcutInTheListRunsWhatItsItemRuns) {
 }
 
 TEST_F(MainWindowTest, F1OnEveryItemOfAMenuOpensThatMenusTopic) {
-    const std::map<std::string, int> topics = {
-        {"&File", 41}, {"&Edit", 42}, {"&Search", 43}, {"&Options", 44}, {"&Help", 45}};
+    const std::map<std::string, int> topics = {{"&File", 41},    {"&Edit", 42},  {"&Search", 43},
+                                               {"&Options", 44}, {"&Tools", 60}, {"&Help", 45}};
     ShowActive();
     int items = 0;
     for (const TShownItem& item : MainMenuShown()) {
@@ -371,7 +383,7 @@ TEST_F(MainWindowTest, F1OnEveryItemOfAMenuOpensThatMenusTopic) {
         for (QMenu* open : item.menus)
             open->hide();
     }
-    EXPECT_EQ(items, 27);
+    EXPECT_EQ(items, 31);
 }
 
 TEST_F(MainWindowTest, ListPopupShowsItsItemsInTwoColumnsAndEachRunsItsCommand) {

@@ -274,7 +274,7 @@ std::optional<THelpFile> ProgramHelpFile::file_;
 
 TEST_F(ProgramHelpFile, HoldsEveryTopicTheProgramAsksFor) {
     ASSERT_TRUE(file_) << QIVA_HELP_SOURCE;
-    for (int context : {20, 30, 40, 41, 42, 43, 44, 45}) {
+    for (int context : {20, 30, 40, 41, 42, 43, 44, 45, 60}) {
         const THelpTopic* topic = file_->FindTopic(context);
         ASSERT_NE(topic, nullptr) << context;
         EXPECT_GE(topic->Body.size(), 3u) << context;

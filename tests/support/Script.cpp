@@ -6,7 +6,7 @@ namespace testkit {
 using platform::mrCancel;
 
 TScript& TScript::Modal(std::function<int(TForm&)> step) {
-    steps_.push_back({Step::kModal, std::move(step), {}, {}, {}});
+    steps_.push_back({Step::kModal, std::move(step), {}, {}, {}, {}});
     return *this;
 }
 
@@ -19,12 +19,12 @@ TScript& TScript::Box(int answer) {
 }
 
 TScript& TScript::Box(std::function<int(const TMessageBox&)> step) {
-    steps_.push_back({Step::kBox, {}, std::move(step), {}, {}});
+    steps_.push_back({Step::kBox, {}, std::move(step), {}, {}, {}});
     return *this;
 }
 
 TScript& TScript::File(std::function<bool(TFileDialog&)> step) {
-    steps_.push_back({Step::kFile, {}, {}, std::move(step), {}});
+    steps_.push_back({Step::kFile, {}, {}, std::move(step), {}, {}});
     return *this;
 }
 
@@ -40,8 +40,24 @@ TScript& TScript::FileCancel() {
 }
 
 TScript& TScript::Font(std::function<bool(TFontDialog&)> step) {
-    steps_.push_back({Step::kFont, {}, {}, {}, std::move(step)});
+    steps_.push_back({Step::kFont, {}, {}, {}, std::move(step), {}});
     return *this;
+}
+
+TScript& TScript::Folder(std::function<bool(TFolderDialog&)> step) {
+    steps_.push_back({Step::kFolder, {}, {}, {}, {}, std::move(step)});
+    return *this;
+}
+
+TScript& TScript::Folder(const std::string& path) {
+    return Folder([path](TFolderDialog& dialog) {
+        dialog.Directory = path;
+        return true;
+    });
+}
+
+TScript& TScript::FolderCancel() {
+    return Folder([](TFolderDialog&) { return false; });
 }
 
 bool TScript::Next(Step::Kind kind, const char* what, Step& out) {
@@ -87,6 +103,13 @@ bool TScript::FontDialog(TFontDialog& dialog) {
     if (!Next(Step::kFont, "font dialog", step))
         return false;
     return step.font(dialog);
+}
+
+bool TScript::FolderDialog(TFolderDialog& dialog) {
+    Step step;
+    if (!Next(Step::kFolder, "folder dialog", step))
+        return false;
+    return step.folder(dialog);
 }
 
 } // namespace testkit

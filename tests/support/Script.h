@@ -3,6 +3,7 @@
 // answered in advance, in order, and every box shown is recorded.
 #pragma once
 
+#include "platform/ui/FolderDialog.h"
 #include "platform/ui/ScriptedUser.h"
 
 #include <deque>
@@ -13,6 +14,7 @@
 namespace testkit {
 
 using platform::TFileDialog;
+using platform::TFolderDialog;
 using platform::TFontDialog;
 using platform::TForm;
 using platform::TMessageBox;
@@ -31,10 +33,15 @@ public:
     TScript& File(const std::string& path);
     TScript& FileCancel();
     TScript& Font(std::function<bool(TFontDialog&)> step);
+    TScript& Folder(std::function<bool(TFolderDialog&)> step);
+    // Chooses the folder.
+    TScript& Folder(const std::string& path);
+    TScript& FolderCancel();
 
     int MessageBox(const TMessageBox& box) override;
     bool FileDialog(TFileDialog& dialog) override;
     bool FontDialog(TFontDialog& dialog) override;
+    bool FolderDialog(TFolderDialog& dialog) override;
 
     bool Done() const { return steps_.empty(); }
     std::vector<TMessageBox> Boxes;
@@ -47,11 +54,12 @@ protected:
 
 private:
     struct Step {
-        enum Kind { kModal, kBox, kFile, kFont } kind;
+        enum Kind { kModal, kBox, kFile, kFont, kFolder } kind;
         std::function<int(TForm&)> modal;
         std::function<int(const TMessageBox&)> box;
         std::function<bool(TFileDialog&)> file;
         std::function<bool(TFontDialog&)> font;
+        std::function<bool(TFolderDialog&)> folder;
     };
     bool Next(Step::Kind kind, const char* what, Step& out);
     std::deque<Step> steps_;
