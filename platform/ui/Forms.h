@@ -321,6 +321,10 @@ public:
     virtual void FormCloseQuery(bool& canClose) { (void)canClose; }
     virtual void FormClose() {}
     virtual void FormDestroy() {}
+    // The session is ending (a logout, or a signal to end). canAsk: a question may be shown
+    // and waited for. True lets the form close; closing then asks nothing more. By default
+    // the close query when asking is allowed, and yes otherwise.
+    virtual bool FormQueryEndSession(bool canAsk);
     // Asked whenever the window's size limits may have changed.
     virtual void WMGetMinMaxInfo(TMinMaxInfo& info) { (void)info; }
 
@@ -369,6 +373,13 @@ public:
     // Called by the application object.
     void DoCreate();
     void DoDestroy();
+    // The session's end, as the application object receives it: asks FormQueryEndSession
+    // and remembers a yes until the person next types or clicks (a logout that was called
+    // off elsewhere must not leave the next close unasked).
+    bool QueryEndSession(bool canAsk);
+    // Closes the window without a question, as an agreed end of the session does: the close
+    // handler runs unattended, and every loop ends.
+    void EndSession();
 
     // The form's window calls these.
     void WindowShown();
@@ -403,6 +414,8 @@ private:
     bool modal_ = false;
     bool looping_ = false;
     bool destroyHandled_ = false;
+    bool sessionAgreed_ = false;
+    bool ended_ = false;
     TControl* activeControl_ = nullptr;
 };
 
