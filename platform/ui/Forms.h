@@ -95,6 +95,8 @@ protected:
     TControl(TWinParent* parent, QWidget* widget);
     virtual void FontChanged() {}
     void NameChanged() override;
+    // The widget's colours from the font's colour and the control's own, over the palette.
+    void ApplyColors();
     // The widget another control shows, and the area where a new control goes.
     static QWidget* WidgetOf(const TControl* control);
     static QWidget* ClientOf(const TWinParent* parent);
@@ -107,6 +109,8 @@ private:
     friend class TForm;
     TAlign align_ = TAlign::alNone;
     TFont font_;
+    bool hasColor_ = false;
+    std::int32_t color_ = 0;
     TPopupMenu* popup_ = nullptr;
 };
 
