@@ -260,6 +260,7 @@ TMainWnd::TMainWnd() : TForm(TFormStyle::fsMainWindow) {
     Header.OnDblClick = [this](TComponent* s) { MnuOptionsGrpOrderClick(s); };
     ListBox.OnClick = [this](TComponent* s) { ListBoxClick(s); };
     ListBox.OnDblClick = [this](TComponent* s) { MnuEditChangeClick(s); };
+    NameForScreenReaders();
 }
 
 TMainWnd::~TMainWnd() {

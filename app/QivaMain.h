@@ -230,6 +230,9 @@ public:
     void MnuSearchFindTxtClick(TComponent* Sender);
     void MnuSearchFindAgainClick(TComponent* Sender);
 
+    // What a screen reader tells of the list and the header (QivaMainAccessibility.cpp).
+    void NameForScreenReaders();
+
     // The layout tells the window (QivaMainViewStates.cpp)
     void FileDialogDefaults(const std::string& defaultExt, int filterIndex) override;
     void HeaderCaption(const std::string& caption) override;

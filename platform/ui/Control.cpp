@@ -8,6 +8,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/QtBridge.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QPalette>
@@ -188,6 +189,12 @@ void TControl::ApplyColors() {
 
 void TControl::SetHint(const std::string& hint) {
     widget_->setToolTip(FromAnsi(hint));
+    if (auto* button = qobject_cast<QAbstractButton*>(widget_); button && button->text().isEmpty())
+        button->setAccessibleName(FromAnsi(hint));
+}
+
+void TControl::SetAccessibleName(const std::string& name) {
+    widget_->setAccessibleName(FromAnsi(name));
 }
 
 void TControl::SetPopupMenu(TPopupMenu* menu) {

@@ -84,7 +84,10 @@ public:
     void SetFont(const TFont& font);
     const TFont& Font() const { return font_; }
     void SetColor(std::int32_t color);
+    // A picture-only button's hint is also its accessible name.
     void SetHint(const std::string& hint);
+    // What a screen reader calls the control.
+    void SetAccessibleName(const std::string& name);
     void SetPopupMenu(TPopupMenu* menu);
     TPopupMenu* PopupMenu() const { return popup_; }
     void Repaint();
@@ -282,6 +285,8 @@ public:
 
     // The user changed the selection, by mouse or keyboard.
     TNotifyEvent OnClick;
+    // What a screen reader says for a row: its fields by name, where the line has them.
+    void SetRowText(std::function<std::string(const std::string& line)> text);
 
 private:
     void FontChanged() override;
