@@ -7,6 +7,9 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <optional>
@@ -145,6 +148,21 @@ TEST_F(SessionEndTest, WithNoPlaceBesideTheCatalogTheCopyGoesToTheHomeFolder) {
     Send(SIGTERM);
     EXPECT_EQ(ReadFile(Path("home/catalog.recovered.qve")),
               Pad("Annual report.doc", 41) + Pad("", 9) + "Board copy\r\n");
+}
+
+TEST_F(SessionEndTest, ACatalogInAFolderThePersonMayNotWriteHasItsCopyInTheHomeFolder) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes in any folder";
+    std::filesystem::create_directory(Path("shared"));
+    WriteFile(Path("shared/cat.qvc"), catalog);
+    Main().LoadCatalog(Path("shared/cat.qvc"), ctDos);
+    Main().ListBox.Add(MakeLine("AUTOEXEC", "TOOLS", "Start-up commands"));
+    Main().Modified = true;
+    ::chmod(Path("shared").c_str(), 0555);
+    Send(SIGTERM);
+    ::chmod(Path("shared").c_str(), 0755);
+    EXPECT_FALSE(FileExists(Path("shared/cat.recovered.qvc")));
+    EXPECT_EQ(ReadFile(Path("home/cat.recovered.qvc")), recovered);
 }
 
 TEST_F(SessionEndTest, WhenNoCopyCanBeWrittenTheSignalAsksAsExitDoes) {
