@@ -11,6 +11,7 @@ scheme=/usr/share/qt6ct/colors/darker.conf
 [ -f "$scheme" ] || e2e_fail "qt6ct's colour schemes are not installed (scripts/setup.sh installs qt6ct)"
 printf '[Appearance]\ncolor_scheme_path=%s\ncustom_palette=true\nstyle=Fusion\n' "$scheme" \
     >"$theme_dir/qt6ct/qt6ct.conf"
+# shellcheck disable=SC2034 # the harness reads it
 E2E_ENV="QT_QPA_PLATFORMTHEME=qt6ct XDG_CONFIG_HOME=$theme_dir"
 
 e2e_start_program

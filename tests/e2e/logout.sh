@@ -16,6 +16,7 @@ sm_out="$E2E_OUT/session-manager.log"
 SM_PID=$!
 trap 'kill "$SM_PID" 2>/dev/null; e2e_cleanup' EXIT
 e2e_poll "$E2E_TIMEOUT" test -s "$E2E_TMP/sm-address" || e2e_fail "the session manager did not start"
+# shellcheck disable=SC2034 # the harness reads it
 E2E_ENV="SESSION_MANAGER=$(cat "$E2E_TMP/sm-address")"
 
 # Waits until the session manager's log has said $1 $2 times in all.
