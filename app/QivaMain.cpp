@@ -278,6 +278,7 @@ TMainWnd::TMainWnd() : TForm(TFormStyle::fsMainWindow) {
     ListBox.OnClick = [this](TComponent* s) { ListBoxClick(s); };
     ListBox.OnDblClick = [this](TComponent* s) { MnuEditChangeClick(s); };
     Extras = std::make_unique<TMainExtras>(*this);
+    NameForScreenReaders();
 }
 
 TMainWnd::~TMainWnd() {

@@ -157,6 +157,14 @@ public:
     void FormDestroy() override;
     void AppIdle(bool& done);
 
+    // The session's end (QivaMainSessionEnd.cpp): asked as Exit asks where the session lets
+    // the program ask; otherwise unsaved changes go to a recovery copy first.
+    bool FormQueryEndSession(bool canAsk) override;
+    // The catalog and its groups written beside it under a name of their own (in the home
+    // folder when the catalog has no name or its folder takes no file). The path written,
+    // or empty when no copy could be written.
+    std::string KeepRecoveryCopy();
+
     // View and command states (QivaMainViewStates.cpp)
     void ApplySettings();
     void UpdateToolbar();
@@ -205,6 +213,8 @@ public:
     bool SaveCatalog();
     bool SaveCatalogAs();
     bool WriteCatalog();
+    // The group file and the catalog in file-name order under path; the state stays as it is.
+    void WriteCatalogFiles(const std::string& path);
     void ConvertCatalog(std::uint8_t kind);
     // True when a group file was there and read.
     bool LoadGroups(const std::string& catalogPath);
@@ -245,6 +255,8 @@ public:
     // must be edited before OK takes it.
     void AddEntry(const TCheckedText& offered);
     std::unique_ptr<TMainExtras> Extras;
+    // What a screen reader tells of the list and the header (QivaMainAccessibility.cpp).
+    void NameForScreenReaders();
 
     // The layout tells the window (QivaMainViewStates.cpp)
     void FileDialogDefaults(const std::string& defaultExt, int filterIndex) override;

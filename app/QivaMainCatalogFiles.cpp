@@ -204,22 +204,25 @@ bool TMainWnd::WriteCatalog() {
         return false;
     }
     THourGlass hourGlass;
-    SaveGroups(Settings.FileName);
-    if (!Settings.ByGroup) {
-        const TSortedLines& lines = ListBox.Lines();
-        WriteTextLines(Settings.FileName, lines.Count(), [&lines](int i) { return lines[i]; });
-    } else {
-        // The lines ListToFnmList would collect, streamed to the file without collecting them.
-        ReplaceFileAtomically(
-            Settings.FileName, [this](const std::function<void(std::string_view)>& write) {
-                ForEachInFileNameOrder(ListBox.Lines(), [&write](std::string_view line) {
-                    write(line);
-                    write("\r\n");
-                });
-            });
-    }
+    WriteCatalogFiles(Settings.FileName);
     Modified = false;
     return true;
+}
+
+void TMainWnd::WriteCatalogFiles(const std::string& path) {
+    SaveGroups(path);
+    if (!Settings.ByGroup) {
+        const TSortedLines& lines = ListBox.Lines();
+        WriteTextLines(path, lines.Count(), [&lines](int i) { return lines[i]; });
+    } else {
+        // The lines ListToFnmList would collect, streamed to the file without collecting them.
+        ReplaceFileAtomically(path, [this](const std::function<void(std::string_view)>& write) {
+            ForEachInFileNameOrder(ListBox.Lines(), [&write](std::string_view line) {
+                write(line);
+                write("\r\n");
+            });
+        });
+    }
 }
 
 void TMainWnd::FnmListToList() {

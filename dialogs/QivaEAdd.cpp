@@ -38,6 +38,7 @@ TEntryForm::TEntryForm(const std::string& caption, const TEntryFormPlaces& place
     TxtFnm.SetMaxLength(40);
     LblGrp.SetBounds(places.LblGrpLeft, 10, places.LblGrpWidth, 14);
     LblGrp.SetCaption("Group:");
+    LblGrp.SetFocusControl(&TxtGrp);
     TxtGrp.SetBounds(places.GrpLeft, 25, 97, 23);
     TxtGrp.SetFont(FieldFont());
     TxtGrp.SetSorted(true);

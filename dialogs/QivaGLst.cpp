@@ -78,6 +78,7 @@ TDlgGrpLst::TDlgGrpLst() : TForm(TFormStyle::fsDialog) {
     GrpList.SetBounds(15, 39, 98, 243);
     SetListFont(TFont("Courier", -15, clBlack));
     GrpList.SetPopupMenu(&PopupMenu);
+    GrpList.SetAccessibleName("Group list");
     OKBtn.SetBounds(132, 39, 90, 30);
     CancelBtn.SetBounds(132, 74, 90, 30);
     BitBtn1.SetBounds(132, 109, 90, 30);

@@ -29,6 +29,7 @@ TDlgGrpAdd::TDlgGrpAdd() : TGroupNameForm("Add group", 131) {
     TxtGroup.SetBounds(67, 19, 97, 24);
     TxtGroup.SetFont(FieldFont());
     TxtGroup.SetMaxLength(8);
+    LblGroup.SetFocusControl(&TxtGroup);
     SetTabOrder({&TxtGroup, &OKBtn, &CancelBtn});
     SetActiveControl(&TxtGroup);
 }

@@ -12,6 +12,7 @@ TDlgGrpChg::TDlgGrpChg() : TGroupNameForm("Change group", 132) {
     TxtGroup.SetBounds(68, 19, 97, 23);
     TxtGroup.SetFont(FieldFont());
     TxtGroup.SetMaxLength(8);
+    LblGroup.SetFocusControl(&TxtGroup);
     SetTabOrder({&TxtGroup, &OKBtn, &CancelBtn});
     SetActiveControl(&TxtGroup);
 }

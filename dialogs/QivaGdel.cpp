@@ -16,6 +16,7 @@ TDlgGrpDel::TDlgGrpDel() : TGroupNameForm("Delete group", 131) {
     TxtGroup.SetBounds(67, 20, 97, 19);
     TxtGroup.SetFont(TFont("Fixedsys", -15, clNavy));
     TxtGroup.SetColor(clBtnFace);
+    LblGroup.SetFocusControl(&TxtGroup);
     SetActiveControl(&OKBtn);
 }
 

@@ -22,6 +22,7 @@ TDlgFindGrp::TDlgFindGrp() : TForm(TFormStyle::fsDialog) {
     Bevel1.SetBounds(10, 10, 211, 35);
     LblGrp.SetBounds(28, 20, 44, 15);
     LblGrp.SetCaption("Group:");
+    LblGrp.SetFocusControl(&TxtGrp);
     OKBtn.SetBounds(10, 55, 90, 30);
     CancelBtn.SetBounds(131, 55, 90, 30);
     TxtGrp.SetBounds(86, 16, 118, 23);

@@ -7,12 +7,14 @@ set -euo pipefail
 PACKAGES=(
     # build
     cmake g++ make pkg-config
-    qt6-base-dev qt6-qpa-plugins libgl-dev libx11-dev
+    qt6-base-dev qt6-qpa-plugins libgl-dev libx11-dev libsm-dev
     libgtest-dev googletest
     # fonts the window relies on: a sans face and fixed-pitch faces
     fonts-dejavu-core fonts-liberation2 fontconfig
     # end-to-end tests: a virtual X server, keyboard input, window queries, screenshots
     xvfb xdotool x11-utils imagemagick
+    # a desktop's dark palette for the end-to-end test of the colours (a Qt platform theme)
+    qt6ct
     # the installed layout's validators, and the Debian package: built, checked, installed
     desktop-file-utils appstream shared-mime-info man-db dpkg-dev file lintian
 )

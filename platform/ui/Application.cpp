@@ -109,6 +109,7 @@ void TApplication::Initialize(int& argc, char** argv) {
     if (QScreen* screen = QGuiApplication::primaryScreen())
         TFont::PixelsPerInch = std::max(1, int(std::lround(screen->logicalDotsPerInchY())));
     SetUserInterface(&impl_->ui);
+    InstallSessionEnd();
     if (!impl_->idle)
         if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
             impl_->idle = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock,

@@ -72,7 +72,18 @@ public:
     // The path of the running program.
     std::string ExeName() const;
 
+    // The session ends: the session manager's logout, which may let the program ask
+    // (canAsk), true when the main form agrees; and SIGTERM or SIGHUP, which cannot wait
+    // for an answer: the main form ends unasked when it agrees, and otherwise is closed as
+    // Exit closes it, question and all.
+    bool QueryEndSession(bool canAsk);
+    void EndSessionBySignal();
+
 private:
+    // Routes SIGTERM and SIGHUP through a pipe into the event loop, and the logout to
+    // QueryEndSession.
+    void InstallSessionEnd();
+    bool endingBySignal_ = false;
     void Adopt(TForm* form);
     std::vector<TForm*> forms_;
     TForm* mainForm_ = nullptr;

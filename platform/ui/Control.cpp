@@ -8,10 +8,13 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/QtBridge.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QPalette>
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -32,6 +35,11 @@ QColor ToQColor(std::int32_t color) {
         }
     }
     return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+}
+
+// The designs gave their texts black, meaning the window's text colour of a light desktop.
+bool IsDefaultText(std::int32_t color) {
+    return color == clBlack || color == clWindowText;
 }
 
 } // namespace
@@ -143,24 +151,50 @@ bool TControl::Focused() const {
 void TControl::SetFont(const TFont& font) {
     font_ = font;
     widget_->setFont(ToQFont(font));
-    if (font.Color != clWindowText) {
-        QPalette palette = widget_->palette();
-        palette.setColor(QPalette::WindowText, ToQColor(font.Color));
-        palette.setColor(QPalette::Text, ToQColor(font.Color));
-        widget_->setPalette(palette);
-    }
+    ApplyColors();
     FontChanged();
 }
 
 void TControl::SetColor(std::int32_t color) {
-    QPalette palette = widget_->palette();
-    palette.setColor(QPalette::Window, ToQColor(color));
-    widget_->setPalette(palette);
+    hasColor_ = true;
+    color_ = color;
+    ApplyColors();
     widget_->setAutoFillBackground(true);
+}
+
+void TControl::ApplyColors() {
+    // Only what the control sets is its own; every other role, the default text colour
+    // included, follows the desktop's palette, also when that changes.
+    QPalette palette;
+    const QPalette natural = QApplication::palette(widget_);
+    QColor background = natural.color(widget_->backgroundRole());
+    if (hasColor_) {
+        background = ToQColor(color_);
+        palette.setColor(QPalette::Window, background);
+    }
+    if (!IsDefaultText(font_.Color)) {
+        QColor text = ToQColor(font_.Color);
+        // A label's colour is the design's, made for a light desktop: on a dark one it keeps
+        // its hue and lightens until it reads. Colours a person picks (the lists' fonts, which
+        // the header shows too) apply as picked.
+        const bool dark = Luminance(natural.color(QPalette::WindowText)) >
+                          Luminance(natural.color(QPalette::Window));
+        if (dark && qobject_cast<QLabel*>(widget_))
+            text = ReadableOn(text, background);
+        palette.setColor(QPalette::WindowText, text);
+        palette.setColor(QPalette::Text, text);
+    }
+    widget_->setPalette(palette);
 }
 
 void TControl::SetHint(const std::string& hint) {
     widget_->setToolTip(FromAnsi(hint));
+    if (auto* button = qobject_cast<QAbstractButton*>(widget_); button && button->text().isEmpty())
+        button->setAccessibleName(FromAnsi(hint));
+}
+
+void TControl::SetAccessibleName(const std::string& name) {
+    widget_->setAccessibleName(FromAnsi(name));
 }
 
 void TControl::SetPopupMenu(TPopupMenu* menu) {

@@ -23,10 +23,32 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <optional>
 
 namespace platform {
 
 namespace {
+
+// Forgets an agreed end of the session at the person's next key or click: the logout was
+// called off, and the next close must ask again.
+class AgreementFilter : public QObject {
+public:
+    AgreementFilter(QObject* parent, bool* agreed) : QObject(parent), agreed_(agreed) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::KeyPress || type == QEvent::MouseButtonPress) {
+            *agreed_ = false;
+            qApp->removeEventFilter(this);
+            deleteLater();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool* agreed_;
+};
 
 class HintFilter : public QObject {
 public:
@@ -143,6 +165,42 @@ void TForm::DoDestroy() {
         return;
     destroyHandled_ = true;
     Application.Dispatch([this] { FormDestroy(); });
+}
+
+bool TForm::FormQueryEndSession(bool canAsk) {
+    bool canClose = true;
+    if (canAsk)
+        FormCloseQuery(canClose);
+    return canClose;
+}
+
+bool TForm::QueryEndSession(bool canAsk) {
+    bool agreed = false;
+    {
+        std::optional<TUnattended> noOne;
+        if (!canAsk)
+            noOne.emplace();
+        if (!Application.Dispatch([&] { agreed = FormQueryEndSession(canAsk); }))
+            agreed = false;
+    }
+    if (agreed && !sessionAgreed_) {
+        sessionAgreed_ = true;
+        qApp->installEventFilter(new AgreementFilter(Context(), &sessionAgreed_));
+    }
+    return agreed;
+}
+
+void TForm::EndSession() {
+    if (ended_)
+        return;
+    ended_ = true;
+    {
+        TUnattended noOne;
+        Application.Dispatch([this] { FormClose(); });
+    }
+    window_->hide();
+    if (Application.MainForm() == this)
+        QCoreApplication::exit(0);
 }
 
 void TForm::SetCaption(const std::string& caption) {
@@ -372,9 +430,18 @@ void TForm::WindowActivated() {
 }
 
 bool TForm::WindowCloseRequested() {
+    if (ended_)
+        return true;
+    if (sessionAgreed_) {
+        EndSession();
+        return true;
+    }
     bool canClose = true;
     if (!Application.Dispatch([&] { FormCloseQuery(canClose); }))
         canClose = false;
+    // The session ended while the question was open: that end has closed the window.
+    if (ended_)
+        return true;
     if (!canClose)
         return false;
     Application.Dispatch([this] { FormClose(); });

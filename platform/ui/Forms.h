@@ -84,7 +84,10 @@ public:
     void SetFont(const TFont& font);
     const TFont& Font() const { return font_; }
     void SetColor(std::int32_t color);
+    // A picture-only button's hint is also its accessible name.
     void SetHint(const std::string& hint);
+    // What a screen reader calls the control.
+    void SetAccessibleName(const std::string& name);
     void SetPopupMenu(TPopupMenu* menu);
     TPopupMenu* PopupMenu() const { return popup_; }
     void Repaint();
@@ -95,6 +98,8 @@ protected:
     TControl(TWinParent* parent, QWidget* widget);
     virtual void FontChanged() {}
     void NameChanged() override;
+    // The widget's colours from the font's colour and the control's own, over the palette.
+    void ApplyColors();
     // The widget another control shows, and the area where a new control goes.
     static QWidget* WidgetOf(const TControl* control);
     static QWidget* ClientOf(const TWinParent* parent);
@@ -108,6 +113,8 @@ private:
     friend class TFileDrop;
     TAlign align_ = TAlign::alNone;
     TFont font_;
+    bool hasColor_ = false;
+    std::int32_t color_ = 0;
     TPopupMenu* popup_ = nullptr;
 };
 
@@ -279,6 +286,8 @@ public:
 
     // The user changed the selection, by mouse or keyboard.
     TNotifyEvent OnClick;
+    // What a screen reader says for a row: its fields by name, where the line has them.
+    void SetRowText(std::function<std::string(const std::string& line)> text);
 
 private:
     void FontChanged() override;
@@ -322,6 +331,10 @@ public:
     virtual void FormCloseQuery(bool& canClose) { (void)canClose; }
     virtual void FormClose() {}
     virtual void FormDestroy() {}
+    // The session is ending (a logout, or a signal to end). canAsk: a question may be shown
+    // and waited for. True lets the form close; closing then asks nothing more. By default
+    // the close query when asking is allowed, and yes otherwise.
+    virtual bool FormQueryEndSession(bool canAsk);
     // Asked whenever the window's size limits may have changed.
     virtual void WMGetMinMaxInfo(TMinMaxInfo& info) { (void)info; }
 
@@ -370,6 +383,13 @@ public:
     // Called by the application object.
     void DoCreate();
     void DoDestroy();
+    // The session's end, as the application object receives it: asks FormQueryEndSession
+    // and remembers a yes until the person next types or clicks (a logout that was called
+    // off elsewhere must not leave the next close unasked).
+    bool QueryEndSession(bool canAsk);
+    // Closes the window without a question, as an agreed end of the session does: the close
+    // handler runs unattended, and every loop ends.
+    void EndSession();
 
     // The form's window calls these.
     void WindowShown();
@@ -404,6 +424,8 @@ private:
     bool modal_ = false;
     bool looping_ = false;
     bool destroyHandled_ = false;
+    bool sessionAgreed_ = false;
+    bool ended_ = false;
     TControl* activeControl_ = nullptr;
 };
 

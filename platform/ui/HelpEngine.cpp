@@ -3,12 +3,14 @@
 
 #include "platform/base/TextCompare.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/QtBridge.h"
 
 #include "platform/base/HelpFile.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
+#include <QPalette>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -175,19 +177,32 @@ std::string IndexHtml(const THelpFile& file) {
     return html;
 }
 
-const char* const StyleSheet = R"css(
-h1 { font-size: x-large; color: #1d3d6e; margin-bottom: 6px; }
-h2 { font-size: large; color: #1d3d6e; margin-top: 16px; margin-bottom: 4px; }
-h3 { font-size: medium; color: #1d3d6e; margin-top: 12px; margin-bottom: 2px; }
+// The help's look over the window's palette: its text and backgrounds are the palette's, and
+// its accents keep their hues on a light desktop and lighten on a dark one until they read.
+QString StyleSheetFor(const QPalette& palette) {
+    const QColor base = palette.color(QPalette::Base);
+    const QColor shaded = palette.color(QPalette::AlternateBase);
+    const auto name = [](const QColor& c) { return c.name(); };
+    const QString heading = name(ReadableOn(QColor(0x1d, 0x3d, 0x6e), base));
+    const QString link = name(ReadableOn(palette.color(QPalette::Link), base));
+    const QString quiet = name(ReadableOn(palette.color(QPalette::PlaceholderText), base));
+    const QString text = name(ReadableOn(palette.color(QPalette::Text), shaded));
+    const QString rule = name(palette.color(QPalette::Mid));
+    return QString(R"css(
+h1 { font-size: x-large; color: %1; margin-bottom: 6px; }
+h2 { font-size: large; color: %1; margin-top: 16px; margin-bottom: 4px; }
+h3 { font-size: medium; color: %1; margin-top: 12px; margin-bottom: 2px; }
 p { margin-top: 4px; margin-bottom: 6px; }
-a { color: #1a5bb8; text-decoration: none; }
+a { color: %2; text-decoration: none; }
 table.grid { border-collapse: collapse; margin-top: 6px; margin-bottom: 8px; }
-table.grid th { background-color: #e4eaf3; text-align: left; border: 1px solid #b9c3d1; }
-table.grid td { border: 1px solid #b9c3d1; }
+table.grid th { background-color: %4; color: %6; text-align: left; border: 1px solid %5; }
+table.grid td { border: 1px solid %5; }
 td.first, th.first { white-space: nowrap; }
-td.keywords { color: #5a6270; padding-left: 12px; }
-pre { background-color: #f3f5f8; margin-top: 6px; margin-bottom: 8px; }
-)css";
+td.keywords { color: %3; padding-left: 12px; }
+pre { background-color: %4; color: %6; margin-top: 6px; margin-bottom: 8px; }
+)css")
+        .arg(heading, link, quiet, name(shaded), rule, text);
+}
 
 enum class TPageKind { Topic, Index };
 
@@ -222,7 +237,6 @@ public:
         Browser->setObjectName("HelpBrowser");
         Browser->setOpenLinks(false);
         Browser->setOpenExternalLinks(false);
-        Browser->document()->setDefaultStyleSheet(StyleSheet);
         Browser->document()->setDocumentMargin(12);
 
         auto* buttons = new QHBoxLayout;
@@ -376,6 +390,9 @@ struct THelpEngine::TImpl {
         }
         if (context == 0)
             body = "<h1>" + Escape(title) + "</h1>\n" + body;
+        // Taken afresh for every page, so the help follows a palette changed meanwhile.
+        Window->Browser->document()->setDefaultStyleSheet(
+            StyleSheetFor(Window->Browser->palette()));
         Window->Browser->setHtml(QString::fromStdString("<html><body>" + body + "</body></html>"));
         // The document names the page it holds, for what looks at the window from outside.
         QTextDocument* document = Window->Browser->document();

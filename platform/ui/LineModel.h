@@ -13,6 +13,8 @@
 #include <QStyledItemDelegate>
 #include <QVariant>
 
+#include <functional>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -21,6 +23,7 @@ class LineModel : public QAbstractListModel {
 public:
     explicit LineModel(QObject* parent) : QAbstractListModel(parent) {}
     TSortedLines lines{true};
+    std::function<std::string(const std::string&)> rowText;
 
     int rowCount(const QModelIndex& parent) const override {
         return parent.isValid() ? 0 : lines.Count();
@@ -29,6 +32,9 @@ public:
     QVariant data(const QModelIndex& index, int role) const override {
         if (role == Qt::DisplayRole && index.row() >= 0 && index.row() < lines.Count())
             return FromAnsi(lines.Get(index.row()));
+        if (role == Qt::AccessibleTextRole && rowText && index.row() >= 0 &&
+            index.row() < lines.Count())
+            return FromAnsi(rowText(lines.Get(index.row())));
         return {};
     }
 

@@ -132,6 +132,10 @@ void TListBox::SetItemHeight(int height) {
     emit impl_->delegate->sizeHintChanged(QModelIndex());
 }
 
+void TListBox::SetRowText(std::function<std::string(const std::string& line)> text) {
+    impl_->model->rowText = std::move(text);
+}
+
 void TListBox::FontChanged() {
     impl_->view->viewport()->update();
 }

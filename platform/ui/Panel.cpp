@@ -70,6 +70,8 @@ TPanel::TPanel(TWinParent* parent) : TControl(parent, new PanelWidget(ClientOf(p
 void TPanel::SetCaption(const std::string& caption) {
     caption_ = caption;
     static_cast<PanelWidget*>(widget_)->caption = FromAnsi(caption);
+    // Drawn by the panel itself, the caption reaches a screen reader only this way.
+    widget_->setAccessibleDescription(FromAnsi(caption).simplified());
     widget_->update();
 }
 

@@ -44,6 +44,35 @@ QString FromMessage(const std::string& bytes, bool paths) {
     return text;
 }
 
+double Luminance(const QColor& c) {
+    const auto linear = [](double v) {
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+
+double Contrast(const QColor& a, const QColor& b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor ReadableOn(const QColor& color, const QColor& background) {
+    constexpr double Enough = 4.5;
+    if (Contrast(color, background) >= Enough)
+        return color;
+    float h, s, l, a;
+    color.getHslF(&h, &s, &l, &a);
+    // Away from the background: lighter on a dark one, darker on a light one.
+    const bool lighten = Luminance(background) < 0.18;
+    for (int i = 1; i <= 50; ++i) {
+        const float to = lighten ? std::min(1.0f, l + i * 0.02f) : std::max(0.0f, l - i * 0.02f);
+        const QColor moved = QColor::fromHslF(h, s, to, a);
+        if (Contrast(moved, background) >= Enough)
+            return moved;
+    }
+    return lighten ? QColor(Qt::white) : QColor(Qt::black);
+}
+
 namespace {
 
 bool IsFixedPitchFace(const QString& name) {

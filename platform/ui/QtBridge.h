@@ -5,6 +5,7 @@
 
 #include "platform/base/Font.h"
 
+#include <QColor>
 #include <QFont>
 #include <QString>
 #include <string>
@@ -21,6 +22,13 @@ QString FromMessage(const std::string& bytes, bool paths = false);
 
 QFont ToQFont(const TFont& font);
 TFont FromQFont(const QFont& font, std::int32_t color);
+// Contrast as the web's accessibility guidelines measure it, 1 to 21.
+double Luminance(const QColor& color);
+double Contrast(const QColor& a, const QColor& b);
+// The colour itself when it reads on the background at 4.5:1; otherwise the same hue moved
+// away from the background just far enough.
+QColor ReadableOn(const QColor& color, const QColor& background);
+
 // Installs stand-ins for the design's face names that this system lacks.
 void InstallFontSubstitutes();
 

@@ -3,16 +3,42 @@
 
 #include "platform/ui/ScreenUser.h"
 
+#include <iostream>
+
 namespace platform {
 
 namespace {
 
 TModalUser* Scripted = nullptr;
+int UnattendedDepth = 0;
+
+class TNoOneThere : public TModalUser {
+public:
+    int ShowModal(TForm&) override { return mrCancel; }
+    int MessageBox(const TMessageBox& box) override {
+        std::cerr << box.Caption << ": " << box.Text << std::endl;
+        return box.Buttons == mbOK ? mrOk : mrCancel;
+    }
+    bool FileDialog(TFileDialog&) override { return false; }
+    bool FontDialog(TFontDialog&) override { return false; }
+    bool FolderDialog(TFolderDialog&) override { return false; }
+};
 
 } // namespace
 
 TModalUser& ModalUser() {
+    static TNoOneThere noOne;
+    if (UnattendedDepth > 0)
+        return noOne;
     return Scripted ? *Scripted : ScreenUser();
+}
+
+TUnattended::TUnattended() {
+    ++UnattendedDepth;
+}
+
+TUnattended::~TUnattended() {
+    --UnattendedDepth;
 }
 
 TScriptedUser::TScriptedUser() : previous_(Scripted) {

@@ -58,4 +58,15 @@ private:
     TModalUser* previous_;
 };
 
+// For as long as it lives no one is there to answer, whoever else would: each box goes to
+// standard error and is answered as closing it would be (OK where OK is the only button),
+// and modal forms and dialogs are cancelled. The program is ending and cannot wait.
+class TUnattended {
+public:
+    TUnattended();
+    ~TUnattended();
+    TUnattended(const TUnattended&) = delete;
+    TUnattended& operator=(const TUnattended&) = delete;
+};
+
 } // namespace platform

@@ -128,6 +128,8 @@ e2e_start_x() {
 # arguments go to the program. Each run gets its own copy of the program and help file:
 # the settings file lives beside the program, so a run never sees what an earlier one
 # remembered. With E2E_IN_PLACE=1 the program runs where it is (an installed copy).
+# E2E_ENV holds NAME=value words set for the program after the harness's own (a desktop's
+# theme, for one), so they win.
 e2e_start_program() {
     QIVA_RUN=$((QIVA_RUN + 1))
     local home="$E2E_TMP/home-$QIVA_RUN"
@@ -144,10 +146,11 @@ e2e_start_program() {
     fi
     (
         cd "$E2E_WORK" || exit 1
+        # shellcheck disable=SC2086 # E2E_ENV is a list of words
         exec env -u SESSION_MANAGER -u QT_QPA_PLATFORMTHEME -u QT_STYLE_OVERRIDE \
             HOME="$home" XDG_RUNTIME_DIR="$home/runtime" XDG_CONFIG_HOME="$home/.config" \
             XDG_CACHE_HOME="$home/.cache" XDG_DATA_HOME="$home/.local/share" \
-            QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 "$QIVA_COPY" "$@"
+            QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 ${E2E_ENV:-} "$QIVA_COPY" "$@"
     ) >"$E2E_OUT/qiva-$QIVA_RUN.log" 2>&1 &
     QIVA_PID=$!
     MAIN_WIN=""
@@ -297,6 +300,41 @@ e2e_steady_shot() {
         cp "$file" "$previous"
     done
     e2e_log "screenshot $file"
+}
+
+# Prints the contrast (1 to 21, as accessibility guidelines measure it) between the colour
+# most of an image's area $2 (WxH+X+Y) has and the colour that stands out from it most: the
+# background and the ink of what is written there.
+e2e_contrast() {
+    convert "$1" -crop "$2" +repage -format %c histogram:info:- 2>/dev/null | awk '
+        function lin(v) { v /= 255; return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ^ 2.4 }
+        {
+            if (!match($0, /\( *[0-9]+, *[0-9]+, *[0-9]+/)) next
+            split(substr($0, RSTART + 1, RLENGTH - 1), c, ",")
+            n++; count[n] = $1 + 0
+            lum[n] = 0.2126 * lin(c[1]) + 0.7152 * lin(c[2]) + 0.0722 * lin(c[3])
+        }
+        END {
+            if (!n) { print 0; exit }
+            bg = 1
+            for (i = 1; i <= n; i++) if (count[i] > count[bg]) bg = i
+            best = 1
+            for (i = 1; i <= n; i++) {
+                hi = lum[i] > lum[bg] ? lum[i] : lum[bg]; lo = lum[i] > lum[bg] ? lum[bg] : lum[i]
+                r = (hi + 0.05) / (lo + 0.05)
+                if (r > best) best = r
+            }
+            printf "%.2f\n", best
+        }'
+}
+
+# Fails unless the contrast in area $2 of image $1 (called $3) is at least 4.5.
+e2e_expect_readable() {
+    local ratio
+    ratio=$(e2e_contrast "$1" "$2")
+    awk -v r="$ratio" 'BEGIN { exit !(r >= 4.5) }' ||
+        e2e_fail "$3 reads at $ratio:1 in $1, below 4.5:1"
+    e2e_log "$3 reads at $ratio:1"
 }
 
 # Succeeds when two images have the same pixels.
