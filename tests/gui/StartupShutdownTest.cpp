@@ -100,8 +100,7 @@ TEST_F(MissingCatalogTest, ACatalogThatNoLongerExistsIsReportedAndTheWindowOpens
     EXPECT_EQ(Main().Settings.CatType, ctLong);
     EXPECT_EQ(Main().ListBox.Count(), 0);
     // The view shows the settings and the idle handler serves the group list all the same.
-    EXPECT_EQ(QString::fromStdString(Main().StatusTxt.Caption()),
-              QString::fromStdString(Path("gone.qve")).toLower());
+    EXPECT_EQ(Main().StatusTxt.Caption(), Path("gone.qve"));
     EXPECT_TRUE(Main().MnuOptionsToolbar.Checked());
     EXPECT_TRUE(Application.OnIdle);
 }

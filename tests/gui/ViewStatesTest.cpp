@@ -509,19 +509,37 @@ TEST_F(ViewStatesTest, HeightBelowTheMinimumIsRaisedByApplySettings) {
 // ---------------------------------------------------------------------------------------
 // Status bar
 
-TEST_F(ViewStatesTest, StatusTextIsTheWholePathWithAsciiLettersLowered) {
+TEST_F(ViewStatesTest, StatusTextIsThePathAsSpelledElidedInTheMiddleAndWholeInItsTip) {
+    ShowActive();
+    auto* label = static_cast<QLabel*>(WidgetOf(Main(), Main().StatusTxt));
     const std::string folder = "/Home/User/" + std::string(90, 'D') + "/Caf\xC3\x89/";
-    Main().Settings.FileName = folder + "MyCatalog.QVC";
+    const std::string path = folder + "MyCatalog.QVC";
+    const QString whole = QString::fromUtf8(path.c_str());
+    Main().Settings.FileName = path;
     Main().ApplySettings();
-    const std::string expected =
-        "/home/user/" + std::string(90, 'd') + "/caf\xC3\x89/mycatalog.qvc";
-    EXPECT_EQ(Main().StatusTxt.Caption(), expected);
-    EXPECT_EQ(static_cast<QLabel*>(WidgetOf(Main(), Main().StatusTxt))->text(),
-              QString::fromUtf8(expected.c_str()));
+    EXPECT_EQ(Main().StatusTxt.Caption(), path);
+    EXPECT_EQ(label->toolTip(), whole);
+    for (int width : {Main().Width(), 400}) {
+        SCOPED_TRACE(width);
+        Main().SetWidth(width);
+        QApplication::processEvents();
+        const QString shown = label->text();
+        EXPECT_TRUE(shown.startsWith("/Home/User/DD")) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith("/MyCatalog.QVC")) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->contentsRect().width());
+    }
+
+    Main().Settings.FileName = "/tmp/cats/OTHER.QVC";
+    Main().ApplySettings();
+    EXPECT_EQ(label->text(), "/tmp/cats/OTHER.QVC");
+    EXPECT_EQ(label->toolTip(), "/tmp/cats/OTHER.QVC");
 
     Main().Settings.FileName.clear();
     Main().ApplySettings();
     EXPECT_EQ(Main().StatusTxt.Caption(), "");
+    EXPECT_EQ(label->text(), "");
+    EXPECT_EQ(label->toolTip(), "");
 }
 
 } // namespace
