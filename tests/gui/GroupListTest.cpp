@@ -411,6 +411,35 @@ TEST_F(GroupListTest, MenuAndPopupItemsFollowTheSelectionWhenTheirMenuOpens) {
     EXPECT_EQ(script.ModalForms, (Names{"Group list", "Delete group"}));
 }
 
+// Enter is Change's shortcut and the OK button's key: its menu refreshed first, it runs
+// Change exactly while a group is selected, whatever the menu showed when it last opened.
+TEST_F(GroupListTest, EnterRunsChangeWhileAGroupIsSelectedAndOkWhileNoneIs) {
+    SetGroups({"DOCS", "TEXT"});
+    EditGroups([this](TDlgGrpLst& d) {
+        QWidget* list = WidgetOf(d, d.GrpList);
+        // The key reaches the window's shortcuts only once the window is active.
+        EXPECT_TRUE(QTest::qWaitForWindowActive(WindowOf(d)));
+        d.GrpList.SetFocus();
+        OpenMenu(d, d.MnuEdit);
+        EXPECT_FALSE(d.MnuEditChg.Enabled());
+        d.GrpList.SetItemIndex(1);
+        script.Modal([](TForm& form) {
+            EXPECT_EQ(dynamic_cast<TDlgGrpChg&>(form).TxtGroup.Text(), "TEXT");
+            return int(mrCancel);
+        });
+        QTest::keyClick(list, Qt::Key_Return);
+        EXPECT_EQ(d.ModalResult(), mrNone);
+
+        OpenMenu(d, d.MnuEdit);
+        EXPECT_TRUE(d.MnuEditChg.Enabled());
+        d.GrpList.SetItemIndex(-1);
+        QTest::keyClick(list, Qt::Key_Return);
+        return d.ModalResult();
+    });
+    EXPECT_EQ(script.ModalForms, (Names{"Group list", "Change group"}));
+    EXPECT_FALSE(Main().Modified);
+}
+
 // ---------------------------------------------------------------------------------------
 // Help and hints
 

@@ -285,6 +285,63 @@ TEST_F(ViewStatesTest, ListPopupItemsAreSetWhenThePopupOpens) {
     EXPECT_TRUE(Main().PopGrpOrder.Checked());
 }
 
+// A shortcut refreshes its menu first, as opening it does: the key runs exactly when the
+// item would be enabled on opening, whatever the menu showed when it last opened.
+TEST_F(ViewStatesTest, ShortcutsActExactlyWhenTheirItemWouldBeEnabledOnOpening) {
+    ShowActive();
+    QWidget* list = WidgetOf(Main(), Main().ListBox);
+    const auto press = [list](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(list, key, modifiers);
+    };
+    // An empty catalog: the Search menu opened shows its finds disabled.
+    OpenSearchMenu();
+    ASSERT_FALSE(FindItems());
+    script.Modal([](TForm& form) {
+        auto& dlg = dynamic_cast<TDlgAdd&>(form);
+        dlg.TxtFnm.SetText("ALPHA");
+        return int(mrOk);
+    });
+    press(Qt::Key_Insert);
+    ASSERT_EQ(Main().ListBox.Count(), 1);
+    const struct {
+        Qt::Key key;
+        const char* dialog;
+    } finds[] = {{Qt::Key_F, "Find file"}, {Qt::Key_G, "Find group"}, {Qt::Key_T, "Find text"}};
+    for (const auto& f : finds) {
+        SCOPED_TRACE(f.dialog);
+        script.ModalForms.clear();
+        script.Modal(mrCancel);
+        press(f.key, Qt::ControlModifier);
+        EXPECT_EQ(script.ModalForms, std::vector<std::string>{f.dialog});
+    }
+
+    // The Edit menu opened with no row selected, then a row selected by the keyboard.
+    FillList();
+    Main().ListBox.SetItemIndex(-1);
+    OpenEditMenu();
+    ASSERT_FALSE(Main().MnuEditChange.Enabled());
+    press(Qt::Key_Down);
+    ASSERT_GE(Main().ListBox.ItemIndex(), 0);
+    for (const auto& [key, dialog] :
+         {std::pair{Qt::Key_Return, "Change"}, std::pair{Qt::Key_Enter, "Change"},
+          std::pair{Qt::Key_Delete, "Delete"}}) {
+        SCOPED_TRACE(dialog);
+        script.ModalForms.clear();
+        script.Modal(mrCancel);
+        press(key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_EQ(script.ModalForms, std::vector<std::string>{dialog});
+    }
+    // And back: with no row selected, the keys run nothing though the menu last showed the
+    // items enabled (a dialog shown here would find no step in the script).
+    OpenEditMenu();
+    Main().ListBox.SetItemIndex(-1);
+    script.ModalForms.clear();
+    press(Qt::Key_Return);
+    press(Qt::Key_Delete);
+    EXPECT_TRUE(script.ModalForms.empty());
+    EXPECT_FALSE(Main().MnuEditChange.Enabled());
+}
+
 TEST_F(ViewStatesTest, HiddenToolBarKeepsItsStatesUntilShownAgain) {
     ShowActive();
     FillList();
