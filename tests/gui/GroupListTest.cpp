@@ -10,9 +10,11 @@
 #include "dialogs/QivaGchg.h"
 #include "dialogs/QivaGdel.h"
 
+#include <QFontMetrics>
 #include <QHelpEvent>
 #include <QListView>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
 
@@ -516,6 +518,31 @@ TEST_F(GroupListTest, AppliedFontSurvivesCancelOfTheFontDialogAndOfTheGroupList)
     });
     EditGroups([&applied](TDlgGrpLst& d) {
         EXPECT_EQ(d.GrpList.Font(), applied);
+        return int(mrCancel);
+    });
+}
+
+// At a large font the names are wider than the dialog's list: it scrolls sideways and its
+// rows stay high enough for accents and underscores.
+TEST_F(GroupListTest, AtALargeFontNamesStayWholeAndReachable) {
+    SetGroups({"\xC9T\xC9_WIDE", "DOCS"});
+    EditGroups([this](TDlgGrpLst& d) {
+        script.Font([](TFontDialog& dialog) {
+            dialog.Font = TFont("Courier New", -32, clBlack);
+            return true;
+        });
+        d.MnuOptionsFont.Click();
+        auto* view = qobject_cast<QListView*>(WidgetOf(d, d.GrpList));
+        QTest::qWait(50);
+        const QFontMetrics metrics(view->font());
+        const QRect row = view->visualRect(view->model()->index(0, 0));
+        EXPECT_GE(row.height(), metrics.ascent() + metrics.descent());
+        QScrollBar* bar = view->horizontalScrollBar();
+        EXPECT_GT(bar->maximum(), 0);
+        bar->setValue(bar->maximum());
+        const QRect wide = view->visualRect(view->model()->index(0, 0));
+        EXPECT_LE(wide.left() + metrics.horizontalAdvance(QString::fromLatin1("\xC9T\xC9_WIDE")),
+                  view->viewport()->width());
         return int(mrCancel);
     });
 }

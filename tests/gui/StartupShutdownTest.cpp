@@ -5,6 +5,10 @@
 #include "platform/base/FileSystem.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
+#include <QWidget>
+
+#include <algorithm>
 
 namespace qiva::testing {
 
@@ -78,7 +82,8 @@ TEST_F(StoredSettingsTest, StartsWithTheLastCatalogInItsKindOrderViewAndBounds) 
     EXPECT_EQ(Main().Width(), 800);
     EXPECT_EQ(Main().ListBox.Font(), TFont("Courier", -16, clBlack, {true, false, false, false}));
     EXPECT_EQ(Main().Header.Font(), Main().ListBox.Font());
-    EXPECT_EQ(Main().ListBox.ItemHeight(), 16);
+    EXPECT_EQ(Main().ListBox.ItemHeight(),
+              std::max(16, QFontMetrics(WidgetOf(Main(), Main().ListBox)->font()).height()));
     EXPECT_EQ(DlgGrpLst->GrpList.Font().Name, "Fixedsys");
 }
 
