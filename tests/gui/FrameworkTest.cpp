@@ -12,9 +12,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -500,6 +503,55 @@ TEST_F(FrameworkTest, EditRefusesCharactersTheCodePageCannotHold) {
         Type(WidgetOf(dlg, dlg.Edit), c.typed);
         EXPECT_EQ(dlg.Edit.Text(), c.bytes);
     }
+}
+
+// One character the code page lacks must not lose a whole paste: the rest goes in where the
+// cursor stands, and a tip names what was left out.
+TEST_F(FrameworkTest, PasteKeepsWhatTheCodePageHoldsAndTellsWhatWasLeftOut) {
+    TTestDlg dlg;
+    WindowOf(dlg)->show();
+    auto* edit = static_cast<QLineEdit*>(WidgetOf(dlg, dlg.Edit));
+    const struct {
+        const char* name;
+        QString clip;
+        std::string bytes;
+        QString leftOut;
+    } cases[] = {
+        {"one arrow", QString::fromUtf8("na\u00EFve \u2192 text"), "[na\xEFve  text]",
+         QString::fromUtf8("\u2192")},
+        {"all held", QString::fromUtf8("caf\u00E9 \u20AC"), "[caf\xE9 \x80]", QString()},
+        {"a character beyond 16 bits, whole", QString::fromUtf8("a\U0001F600b\U0001F600c"), "[abc]",
+         QString::fromUtf8("\U0001F600")},
+        {"several, each named once", QString::fromUtf8("\u03B1x\u4E2D\u03B1"), "[x]",
+         QString::fromUtf8("\u03B1\u4E2D")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QToolTip::hideText();
+        ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
+        dlg.Edit.SetText("[]");
+        edit->setCursorPosition(1);
+        QGuiApplication::clipboard()->setText(c.clip);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(dlg.Edit.Text(), c.bytes);
+        EXPECT_EQ(edit->cursorPosition(), int(c.bytes.size()) - 1) << "after what went in";
+        if (c.leftOut.isEmpty()) {
+            EXPECT_FALSE(QToolTip::isVisible());
+        } else {
+            EXPECT_TRUE(QToolTip::isVisible());
+            EXPECT_TRUE(QToolTip::text().contains(c.leftOut)) << QToolTip::text().toStdString();
+        }
+    }
+
+    // Typed, such a character is left out the same way, and said so.
+    QToolTip::hideText();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
+    dlg.Edit.SetText("");
+    Type(edit, QString::fromUtf8("a\u2192b"));
+    EXPECT_EQ(dlg.Edit.Text(), "ab");
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_TRUE(QToolTip::text().contains(QString::fromUtf8("\u2192")));
+    QToolTip::hideText();
 }
 
 TEST_F(FrameworkTest, EditShowsAndReturnsCodePageBytes) {
