@@ -7,6 +7,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QStringList>
 #include <string>
 
 namespace platform {
@@ -23,5 +24,9 @@ QFont ToQFont(const TFont& font);
 TFont FromQFont(const QFont& font, std::int32_t color);
 // Installs stand-ins for the design's face names that this system lacks.
 void InstallFontSubstitutes();
+// The installed faces, in the system's order; fixed pitch ones only when asked.
+QStringList InstalledFaces(bool fixedPitchOnly);
+// The installed face that shows for a font: its own, or the one standing in for its name.
+QString InstalledFace(const TFont& font);
 
 } // namespace platform

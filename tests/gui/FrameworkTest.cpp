@@ -3,6 +3,7 @@
 // point, menu items, form creation, modal results and the code page at the edit.
 #include "platform/base/FileErrors.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/QtBridge.h"
@@ -13,6 +14,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFont>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -20,6 +23,7 @@
 #include <QToolTip>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -463,6 +467,43 @@ TEST_F(FrameworkTest, ButtonRunsItsHandlerBeforeTheDialogEnds) {
     });
     EXPECT_EQ(dlg.ShowModal(), mrOk);
     EXPECT_TRUE(stillModal);
+}
+
+// ---------------------------------------------------------------------------------------
+// The font dialog
+
+// It lists fixed-pitch faces only when asked, and starts on the installed face that shows
+// for the font's name; a face it does not list leaves none chosen, so OK keeps the name.
+TEST_F(FrameworkTest, FontDialogOffersFixedPitchFacesAndStartsOnTheFaceInUse) {
+    TFontDialog dialog;
+    const std::vector<std::string> every = dialog.Faces();
+    dialog.Options = fdFixedPitchOnly | fdEffects;
+    const std::vector<std::string> fixed = dialog.Faces();
+    ASSERT_FALSE(fixed.empty());
+    EXPECT_LT(fixed.size(), every.size()) << "proportional faces are installed too";
+    for (const std::string& face : fixed)
+        EXPECT_TRUE(QFontInfo(QFont(QString::fromStdString(face))).fixedPitch()) << face;
+
+    const struct {
+        const char* name;
+        bool listed;
+    } cases[] = {{"Fixedsys", true},
+                 {"Courier", true},
+                 {"DejaVu Sans Mono", true},
+                 {"MS Sans Serif", false},
+                 {"DejaVu Sans", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialog.Font = TFont(c.name, -15);
+        const std::string start = dialog.StartFace();
+        if (c.listed) {
+            EXPECT_NE(std::find(fixed.begin(), fixed.end(), start), fixed.end()) << start;
+            EXPECT_EQ(QString::fromStdString(start),
+                      QFontInfo(QFont(QString::fromLatin1(c.name))).family());
+        } else {
+            EXPECT_EQ(start, "");
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------
