@@ -7,7 +7,9 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QListView>
+#include <QMouseEvent>
 #include <QPersistentModelIndex>
+#include <QWheelEvent>
 
 #include <stdexcept>
 #include <string>
@@ -31,6 +33,7 @@ protected:
     // With no row selected, the first key that moves selects a row: End the last, the others
     // the first. Qt would move on from the row under its focus frame, which is not selected.
     void keyPressEvent(QKeyEvent* event) override {
+        pending_ = QPersistentModelIndex();
         const int rows = model() ? model()->rowCount(rootIndex()) : 0;
         if (rows > 0 && !selectionModel()->hasSelection()) {
             int row = -1;
@@ -57,6 +60,16 @@ protected:
             }
         }
         QListView::keyPressEvent(event);
+    }
+
+    // Where the person moves on, the view follows them rather than a pending row.
+    void mousePressEvent(QMouseEvent* event) override {
+        pending_ = QPersistentModelIndex();
+        QListView::mousePressEvent(event);
+    }
+    void wheelEvent(QWheelEvent* event) override {
+        pending_ = QPersistentModelIndex();
+        QListView::wheelEvent(event);
     }
 
     // Runs after every batch of the layout, and when the view changes size.

@@ -41,13 +41,16 @@ open_and_leave_menu() {
     e2e_settle 0.3
 }
 
-# How many strongly blue pixels a steady screenshot of the main window holds: the selected
-# row is drawn in the style's blue, and the rest of the window is grey, black and white but
-# for a few pixels of the tool bar's pictures.
+# How many strongly blue pixels the list shows in a steady screenshot of the main window:
+# the selected row is drawn in the style's blue, the rest of the list in black and white.
+# The bars above and below the list are cut off, and the window is given a moment to
+# repaint where a dialog just closed.
 blue_pixels() {
     local shot="$E2E_OUT/$1.png"
+    e2e_settle 0.5
     e2e_steady_shot "$MAIN_WIN" "$shot" >&2
-    convert "$shot" -alpha off -fx '(b - r) > 0.25 ? 1 : 0' -format '%[fx:int(mean*w*h+0.5)]' info:
+    convert "$shot" -alpha off -gravity North -chop 0x46 -gravity South -chop 0x25 \
+        -fx '(b - r) > 0.25 ? 1 : 0' -format '%[fx:int(mean*w*h+0.5)]' info:
 }
 
 three="$E2E_WORK/three.qvc"
@@ -115,12 +118,11 @@ done >"$big"
 
 e2e_start_program
 open_catalog "$big"
-base=$(blue_pixels big_opened)
 e2e_keys "$MAIN_WIN" Home
-row=$(($(blue_pixels big_home) - base))
+row=$(blue_pixels big_home)
 [ "$row" -gt 1000 ] || e2e_fail "a selected row shows only $row blue pixels; is it drawn in blue?"
 e2e_add_entry "zzzzzzzz" 0 "Added last"
-added=$(($(blue_pixels big_added) - base))
+added=$(blue_pixels big_added)
 [ "$added" -gt $((row / 2)) ] ||
     e2e_fail "the entry added at the end is not in sight ($added blue pixels, a selected row $row)"
 e2e_log "the entry added at the end of 10,000 is in sight"
