@@ -8,11 +8,15 @@ source "$(dirname "$0")/harness.sh" "$@"
 
 crlf() { printf '\r\n'; }
 
+# Opens a catalog and waits until the window has shown it: while the catalog is read the
+# list is hidden, and a key pressed then would not reach it.
 open_catalog() {
     local dlg
     dlg=$(e2e_keys_open "$MAIN_WIN" "Open" F3) || exit 1
     e2e_choose_file "$dlg" "$1"
     e2e_wait_gone "$dlg" "Open"
+    e2e_settle 0.5
+    e2e_steady_shot "$MAIN_WIN" "$E2E_TMP/opened.png" >/dev/null
 }
 
 # Saves with F2 and compares; the file is taken away first, so its coming back shows the
