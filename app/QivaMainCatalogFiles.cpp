@@ -128,8 +128,24 @@ bool TMainWnd::LoadCatalog(const std::string& path, std::uint8_t kind) {
     return true;
 }
 
+namespace {
+
+// ".qvg" with the letter case of the catalog's own extension, letter by letter: a catalog
+// "CAT.QVC" from the original platform goes with "CAT.QVG".
+std::string GroupExtensionFor(const std::string& catalogPath) {
+    const std::string catalogExt = PathExtension(catalogPath);
+    std::string ext = ".qvg";
+    for (std::size_t i = 1; i < ext.size() && i < catalogExt.size(); ++i)
+        if (catalogExt[i] >= 'A' && catalogExt[i] <= 'Z')
+            ext[i] = char(ext[i] - 32);
+    return ext;
+}
+
+} // namespace
+
 std::string TMainWnd::GroupFileName(const std::string& catalogPath) const {
-    return ExistingPathIgnoringCase(ChangePathExtension(catalogPath, ".qvg"));
+    return ExistingPathIgnoringCase(ChangePathExtension(catalogPath, ".qvg"),
+                                    GroupExtensionFor(catalogPath));
 }
 
 bool TMainWnd::LoadGroups(const std::string& catalogPath) {

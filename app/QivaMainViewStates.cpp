@@ -15,14 +15,6 @@ namespace {
 
 constexpr long double HeaderHeightFactor = 1.4L;
 
-// Lower-cases the ASCII letters of a path, keeping all of it.
-std::string LowerAscii(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c + 32);
-    return s;
-}
-
 } // namespace
 
 void TMainWnd::FileDialogDefaults(const std::string& defaultExt, int filterIndex) {
@@ -49,7 +41,8 @@ void TMainWnd::ApplySettings() {
     MnuOptionsHints.SetChecked(Settings.Hints);
     MnuOptionsSavePos.SetChecked(Settings.SavePos);
     BtnOptionsHints.SetDown(Settings.Hints);
-    StatusTxt.SetPathCaption(LowerAscii(Settings.FileName));
+    // As the file system spells it: lower-cased, it would name another file here.
+    StatusTxt.SetPathCaption(Settings.FileName);
     const int rowHeight = std::abs(ListBox.Font().Height);
     if (rowHeight > 0 && rowHeight != ListBox.ItemHeight())
         ListBox.SetItemHeight(rowHeight);

@@ -3,6 +3,8 @@
 
 #include "platform/base/TextCompare.h"
 
+#include <string_view>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,7 +25,8 @@ bool CanReadFile(const std::string& path) {
     return true;
 }
 
-std::string ExistingPathIgnoringCase(const std::string& path) {
+std::string ExistingPathIgnoringCase(const std::string& path,
+                                     const std::string& preferredExtension) {
     if (FileExists(path))
         return path;
     const std::size_t slash = path.rfind('/');
@@ -32,20 +35,31 @@ std::string ExistingPathIgnoringCase(const std::string& path) {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
         return path;
-    std::string found;
-    int matches = 0;
+    std::string found, preferred;
+    int matches = 0, preferredMatches = 0;
     while (const dirent* entry = ::readdir(dir)) {
         if (CompareText(entry->d_name, name) != 0)
             continue;
         const std::string candidate = (slash == std::string::npos ? "" : folder) + entry->d_name;
-        if (FileExists(candidate)) {
-            found = candidate;
-            ++matches;
+        if (!FileExists(candidate))
+            continue;
+        found = candidate;
+        ++matches;
+        const std::string_view entryName(entry->d_name);
+        const std::size_t dot = entryName.rfind('.');
+        if (!preferredExtension.empty() && dot != std::string_view::npos &&
+            entryName.substr(dot) == preferredExtension) {
+            preferred = candidate;
+            ++preferredMatches;
         }
     }
     ::closedir(dir);
-    // Two names that differ only in case leave no single answer; keep the exact one.
-    return matches == 1 ? found : path;
+    if (matches == 1)
+        return found;
+    if (preferredMatches == 1)
+        return preferred;
+    // Names that differ only in case leave no single answer; keep the exact one.
+    return path;
 }
 
 } // namespace platform

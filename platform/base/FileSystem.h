@@ -9,9 +9,11 @@ namespace platform {
 bool FileExists(const std::string& path);
 // Whether the file can be opened for reading now.
 bool CanReadFile(const std::string& path);
-// The path itself when it exists; otherwise the one file in the same folder whose name
-// equals it with ASCII letter case ignored; otherwise the path itself. Catalogs copied from
-// the original platform carry upper-case names that a case-sensitive system would miss.
-std::string ExistingPathIgnoringCase(const std::string& path);
+// The path itself when it exists; otherwise the file in the same folder whose name equals it
+// with ASCII letter case ignored: the only one, or of several the only one whose extension
+// is spelled preferredExtension (dot included); otherwise the path itself. Catalogs copied
+// from the original platform carry upper-case names that a case-sensitive system would miss.
+std::string ExistingPathIgnoringCase(const std::string& path,
+                                     const std::string& preferredExtension = {});
 
 } // namespace platform

@@ -2,16 +2,16 @@
 #include "platform/ui/CommonDialogs.h"
 
 #include "platform/ui/Application.h"
+#include "platform/ui/FontChooser.h"
 #include "platform/ui/QtBridge.h"
 #include "platform/ui/ScriptedUser.h"
 
 #include <QApplication>
-#include <QColorDialog>
-#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontDialog>
-#include <QPushButton>
+
+#include <functional>
+#include <utility>
 
 namespace platform {
 
@@ -99,36 +99,31 @@ bool TFontDialog::Execute() {
 }
 
 bool TFontDialog::RunQtDialog() {
-    QFontDialog dialog(ToQFont(Font), QApplication::activeWindow());
-    dialog.setOption(QFontDialog::DontUseNativeDialog);
-    if (Options & fdFixedPitchOnly)
-        dialog.setOption(QFontDialog::MonospacedFonts);
-    std::int32_t color = Font.Color;
-    auto* buttons = dialog.findChild<QDialogButtonBox*>();
-    if (buttons && (Options & fdEffects)) {
-        // Qt's dialog offers underline and strike-out; colour comes from a button of ours.
-        QPushButton* colour =
-            buttons->addButton(QStringLiteral("&Colour..."), QDialogButtonBox::ActionRole);
-        QObject::connect(colour, &QPushButton::clicked, &dialog, [&] {
-            const QColor initial =
-                color >= 0 ? QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF)
-                           : QColor(Qt::black);
-            const QColor chosen = QColorDialog::getColor(initial, &dialog);
-            if (chosen.isValid())
-                color = chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16);
-        });
-    }
-    if (buttons && (Options & fdApplyButton)) {
-        QPushButton* apply = buttons->addButton(QDialogButtonBox::Apply);
-        QObject::connect(apply, &QPushButton::clicked, &dialog, [&] {
-            Font = FromQFont(dialog.currentFont(), color);
+    std::function<void(const TFont&)> apply;
+    if (Options & fdApplyButton)
+        apply = [this](const TFont& shown) {
+            Font = shown;
             Fire(OnApply);
-        });
-    }
+        };
+    FontChooser dialog(Font, Options & fdFixedPitchOnly, Options & fdEffects, std::move(apply),
+                       QApplication::activeWindow());
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    Font = FromQFont(dialog.selectedFont(), color);
+    Font = dialog.Chosen();
     return true;
+}
+
+std::vector<std::string> TFontDialog::Faces() const {
+    std::vector<std::string> faces;
+    for (const QString& face : InstalledFaces(Options & fdFixedPitchOnly))
+        faces.push_back(ToAnsiLossy(face));
+    return faces;
+}
+
+std::string TFontDialog::StartFace() const {
+    const QString face = InstalledFace(Font);
+    return InstalledFaces(Options & fdFixedPitchOnly).contains(face) ? ToAnsiLossy(face)
+                                                                     : std::string();
 }
 
 } // namespace platform

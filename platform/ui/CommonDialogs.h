@@ -6,6 +6,7 @@
 #include "platform/ui/Forms.h"
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -68,6 +69,11 @@ public:
 
     // True when the user confirmed; Font then holds the choice.
     bool Execute();
+
+    // The faces the dialog lists, and the one it starts on: the installed face that shows
+    // for Font's name, empty when that face is not listed.
+    std::vector<std::string> Faces() const;
+    std::string StartFace() const;
 
 private:
     friend class TScreenUser;

@@ -6,12 +6,16 @@
 #include "platform/ui/Forms.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QObject>
+#include <QPoint>
+#include <QToolTip>
 #include <QValidator>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 
 namespace platform {
@@ -60,21 +64,54 @@ private:
     TWinParent* owner_;
 };
 
-// Refuses at typing what the code page cannot hold, and upper-cases when asked.
+// Leaves out, as it is typed or pasted, what the code page cannot hold, and says so: a beep
+// and a tip at the field. The rest is kept, upper-cased when asked.
 class AnsiValidator : public QValidator {
 public:
-    explicit AnsiValidator(QObject* parent) : QValidator(parent) {}
+    explicit AnsiValidator(QWidget* field) : QValidator(field), field_(field) {}
     bool upperCase = false;
 
-    State validate(QString& input, int&) const override {
-        for (QChar& ch : input) {
-            if (UnicodeToWin1252(ch.unicode()) < 0)
-                return Invalid;
+    State validate(QString& input, int& pos) const override {
+        QString kept, left;
+        kept.reserve(input.size());
+        const int cursor = pos;
+        for (qsizetype i = 0; i < input.size(); ++i) {
+            QChar ch = input[i];
+            if (UnicodeToWin1252(ch.unicode()) < 0) {
+                // A character beyond 16 bits comes as two halves; both go, together.
+                const qsizetype n =
+                    ch.isHighSurrogate() && i + 1 < input.size() && input[i + 1].isLowSurrogate()
+                        ? 2
+                        : 1;
+                const QString one = input.mid(i, n);
+                if (!left.contains(one))
+                    left += one;
+                if (i < cursor)
+                    pos -= int(std::min<qsizetype>(n, cursor - i));
+                i += n - 1;
+                continue;
+            }
             if (upperCase && ch >= QChar('a') && ch <= QChar('z'))
                 ch = QChar(ch.unicode() - 32);
+            kept.append(ch);
         }
+        input = kept;
+        if (!left.isEmpty())
+            Tell(left);
         return Acceptable;
     }
+
+private:
+    void Tell(const QString& left) const {
+        QApplication::beep();
+        QToolTip::showText(field_->mapToGlobal(QPoint(0, field_->height())),
+                           QStringLiteral("Left out what a catalog file cannot hold: "
+                                          "\u201C%1\u201D")
+                               .arg(left),
+                           field_);
+    }
+
+    QWidget* field_;
 };
 
 } // namespace platform

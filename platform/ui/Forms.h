@@ -153,7 +153,8 @@ class TLabel : public TControl {
 public:
     explicit TLabel(TWinParent* parent);
     void SetCaption(const std::string& caption);
-    // A path shows in the file system's own encoding.
+    // A path shows in the file system's own encoding, elided in the middle when it does not
+    // fit, and whole in the tool tip.
     void SetPathCaption(const std::string& path);
     std::string Caption() const { return caption_; }
     void SetAlignment(TAlignment alignment);

@@ -1,21 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Private to the list box: the model that shows its sorted lines, and the delegate that
-// gives every row the same height.
+// gives every row the same size.
 #pragma once
 
 #include "platform/base/StringList.h"
 #include "platform/ui/QtBridge.h"
 
+#include <QAbstractItemView>
 #include <QAbstractListModel>
+#include <QApplication>
+#include <QFontInfo>
+#include <QHelpEvent>
 #include <QModelIndex>
 #include <QSize>
+#include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 #include <QVariant>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -41,11 +49,13 @@ public:
     void Insert(int row, std::string_view line) {
         beginInsertRows(QModelIndex(), row, row);
         lines.Add(line);
+        Count(line.size(), +1);
         endInsertRows();
     }
 
     void Remove(int row) {
         beginRemoveRows(QModelIndex(), row, row);
+        Count(lines[row].size(), -1);
         lines.Delete(row);
         endRemoveRows();
     }
@@ -55,23 +65,95 @@ public:
         try {
             change();
         } catch (...) {
+            Recount();
             endResetModel();
             throw;
         }
+        Recount();
         endResetModel();
     }
+
+    // The length of the longest line, kept as lines come and go, so that the rows' width
+    // never needs a pass over the lines.
+    std::size_t Longest() const { return longest_; }
+
+private:
+    void Count(std::size_t length, int delta) {
+        if (length >= lengths_.size())
+            lengths_.resize(length + 1, 0);
+        lengths_[length] += delta;
+        if (delta > 0)
+            longest_ = std::max(longest_, length);
+        else
+            while (longest_ > 0 && lengths_[longest_] == 0)
+                --longest_;
+    }
+    void Recount() {
+        lengths_.assign(lengths_.size(), 0);
+        longest_ = 0;
+        for (int i = 0; i < lines.Count(); ++i)
+            Count(lines[i].size(), +1);
+    }
+
+    std::vector<int> lengths_;
+    std::size_t longest_ = 0;
 };
 
 class RowDelegate : public QStyledItemDelegate {
 public:
-    explicit RowDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+    RowDelegate(QObject* parent, const LineModel* model)
+        : QStyledItemDelegate(parent), model_(model) {}
+    // The height asked for; a row is never lower than its font's ascent and descent.
     int height = 13;
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.setHeight(height);
-        return size;
+    static int RowHeight(int asked, const QFontMetrics& metrics) {
+        return std::max(asked, metrics.height());
     }
+
+    // Every row as wide as the longest line, so the view scrolls sideways to the end of
+    // any of them.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+        const QFontMetrics& metrics = option.fontMetrics;
+        // A proportional face gets room for its widest character in every place.
+        const int advance = QFontInfo(option.font).fixedPitch()
+                                ? metrics.horizontalAdvance(QLatin1Char('M'))
+                                : metrics.maxWidth();
+        const int width = int(model_->Longest()) * advance + 2 * TextMargin(option) + 1;
+        return QSize(width, RowHeight(height, metrics));
+    }
+
+    // A row that does not show whole tells all of it in its tool tip.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+        if (event->type() != QEvent::ToolTip || !index.isValid())
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        const QString text = index.data(Qt::DisplayRole).toString();
+        qsizetype end = text.size();
+        while (end > 0 && text[end - 1].isSpace())
+            --end;
+        const QString shown = text.left(end);
+        const int left = option.rect.left() + TextMargin(option);
+        const int right = left + option.fontMetrics.horizontalAdvance(shown);
+        if (shown.isEmpty() || (left >= 0 && right <= view->viewport()->width())) {
+            QToolTip::hideText();
+            event->ignore();
+            return true;
+        }
+        QToolTip::showText(
+            event->globalPos(),
+            QStringLiteral("<p style=\"white-space:pre-wrap\">%1</p>").arg(shown.toHtmlEscaped()),
+            view->viewport(), option.rect);
+        return true;
+    }
+
+private:
+    static int TextMargin(const QStyleOptionViewItem& option) {
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        return style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    }
+
+    const LineModel* model_;
 };
 
 } // namespace platform

@@ -5,33 +5,115 @@
 
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QListView>
+#include <QMouseEvent>
+#include <QPersistentModelIndex>
+#include <QWheelEvent>
 
 #include <stdexcept>
 #include <string>
 
 namespace platform {
 
+namespace {
+
+class LineView : public QListView {
+public:
+    explicit LineView(QWidget* parent) : QListView(parent) {}
+
+    // A large list is laid out in batches while events run, and a row beyond the batches
+    // done has no place to scroll to yet: the view goes there once the layout reaches it.
+    void ScrollToWhenLaidOut(const QModelIndex& index) {
+        pending_ = index;
+        ScrollToPending();
+    }
+
+protected:
+    // With no row selected, the first key that moves selects a row: End the last, the others
+    // the first. Qt would move on from the row under its focus frame, which is not selected.
+    void keyPressEvent(QKeyEvent* event) override {
+        pending_ = QPersistentModelIndex();
+        const int rows = model() ? model()->rowCount(rootIndex()) : 0;
+        if (rows > 0 && !selectionModel()->hasSelection()) {
+            int row = -1;
+            switch (event->key()) {
+            case Qt::Key_Down:
+            case Qt::Key_Up:
+            case Qt::Key_PageDown:
+            case Qt::Key_PageUp:
+            case Qt::Key_Home:
+                row = 0;
+                break;
+            case Qt::Key_End:
+                row = rows - 1;
+                break;
+            default:
+                break;
+            }
+            if (row >= 0) {
+                const QModelIndex at = model()->index(row, 0, rootIndex());
+                selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
+                scrollTo(at);
+                event->accept();
+                return;
+            }
+        }
+        QListView::keyPressEvent(event);
+    }
+
+    // Where the person moves on, the view follows them rather than a pending row.
+    void mousePressEvent(QMouseEvent* event) override {
+        pending_ = QPersistentModelIndex();
+        QListView::mousePressEvent(event);
+    }
+    void wheelEvent(QWheelEvent* event) override {
+        pending_ = QPersistentModelIndex();
+        QListView::wheelEvent(event);
+    }
+
+    // Runs after every batch of the layout, and when the view changes size.
+    void updateGeometries() override {
+        QListView::updateGeometries();
+        ScrollToPending();
+    }
+
+private:
+    void ScrollToPending() {
+        if (!pending_.isValid())
+            return;
+        const QModelIndex at = pending_;
+        scrollTo(at);
+        if (visualRect(at).intersects(viewport()->rect()))
+            pending_ = QPersistentModelIndex();
+    }
+
+    QPersistentModelIndex pending_;
+};
+
+} // namespace
+
 struct TListBox::Impl {
-    QListView* view;
+    LineView* view;
     LineModel* model;
     RowDelegate* delegate;
     bool programmatic = false;
 };
 
 TListBox::TListBox(TWinParent* parent)
-    : TControl(parent, new QListView(ClientOf(parent))), impl_(std::make_unique<Impl>()) {
-    auto* view = static_cast<QListView*>(widget_);
+    : TControl(parent, new LineView(ClientOf(parent))), impl_(std::make_unique<Impl>()) {
+    auto* view = static_cast<LineView*>(widget_);
     impl_->view = view;
     impl_->model = new LineModel(view);
-    impl_->delegate = new RowDelegate(view);
+    impl_->delegate = new RowDelegate(view, impl_->model);
     view->setModel(impl_->model);
     view->setItemDelegate(impl_->delegate);
     view->setUniformItemSizes(true);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setTextElideMode(Qt::ElideNone);
-    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     view->setLayoutMode(QListView::Batched);
     view->setBatchSize(4096);
     QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, Context(),
@@ -117,11 +199,11 @@ void TListBox::SetItemIndex(int index) {
     }
     const QModelIndex at = impl_->model->index(index);
     selection->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
-    impl_->view->scrollTo(at);
+    impl_->view->ScrollToWhenLaidOut(at);
 }
 
 int TListBox::ItemHeight() const {
-    return impl_->delegate->height;
+    return RowDelegate::RowHeight(impl_->delegate->height, impl_->view->fontMetrics());
 }
 
 void TListBox::SetItemHeight(int height) {
@@ -137,6 +219,8 @@ void TListBox::SetRowText(std::function<std::string(const std::string& line)> te
 }
 
 void TListBox::FontChanged() {
+    // Another face or size: other row heights and widths.
+    emit impl_->delegate->sizeHintChanged(QModelIndex());
     impl_->view->viewport()->update();
 }
 

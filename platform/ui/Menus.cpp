@@ -5,9 +5,15 @@
 #include "platform/ui/QtBridge.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyCombination>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace platform {
 
@@ -64,6 +70,39 @@ protected:
         return true;
     }
 };
+
+// Sees every key in the menu bar's window before Qt looks for its shortcut.
+class ShortcutRefresh : public QObject {
+public:
+    ShortcutRefresh(QObject* parent, TMainMenu* menu, QWidget* bar)
+        : QObject(parent), menu_(menu), bar_(bar) {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The override goes to the focus widget, then up through its parents; refreshing is
+        // cheap and the same each time.
+        if (event->type() == QEvent::ShortcutOverride) {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget && widget->window() == bar_->window()) {
+                auto* key = static_cast<QKeyEvent*>(event);
+                const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+                menu_->RefreshForShortcut(
+                    QKeyCombination(modifiers, Qt::Key(key->key())).toCombined());
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TMainMenu* menu_;
+    QWidget* bar_;
+};
+
+TMenuItem* ItemOf(QAction* action) {
+    return static_cast<TMenuItem*>(action->property("qivaItem").value<void*>());
+}
 
 } // namespace
 
@@ -170,6 +209,32 @@ void TMainMenu::AttachTo(QWidget* menuBar) {
     auto* bar = static_cast<QMenuBar*>(menuBar);
     for (TMenuItem* item : items_)
         bar->addMenu(item->menu_);
+    new ShortcutRefresh(Context(), this, bar_);
+}
+
+void TMainMenu::RefreshForShortcut(int key) {
+    const QKeySequence pressed(QKeyCombination::fromCombined(key));
+    // The menus that lead to a matching item, outermost first, each opened once.
+    std::vector<TMenuItem*> path, opening;
+    const std::function<void(QMenu*)> visit = [&](QMenu* menu) {
+        for (QAction* action : menu->actions()) {
+            if (QMenu* sub = action->menu()) {
+                path.push_back(ItemOf(action));
+                visit(sub);
+                path.pop_back();
+            } else if (action->shortcuts().contains(pressed)) {
+                for (TMenuItem* item : path)
+                    if (std::find(opening.begin(), opening.end(), item) == opening.end())
+                        opening.push_back(item);
+            }
+        }
+    };
+    for (TMenuItem* item : items_) {
+        path.assign(1, item);
+        visit(item->menu_);
+    }
+    for (TMenuItem* item : opening)
+        item->MenuOpening();
 }
 
 TPopupMenu::TPopupMenu() : menu_(new QMenu) {

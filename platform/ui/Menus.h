@@ -63,6 +63,10 @@ public:
     TMainMenu();
     ~TMainMenu() override;
     void Add(TMenuItem& item);
+    // Before a key reaches the shortcuts: the menus holding an item with that shortcut run
+    // their opening events, so the key acts exactly when the item would be enabled on
+    // opening its menu. The key is Qt's combined key and modifiers.
+    void RefreshForShortcut(int key);
 
 protected:
     void NameChanged() override;

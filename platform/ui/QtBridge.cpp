@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QStringList>
 #include <cmath>
 
@@ -92,6 +93,22 @@ void InstallFontSubstitutes() {
     for (const char* face : {"System", "MS Sans Serif", "Arial"})
         if (!families.contains(QString::fromLatin1(face), Qt::CaseInsensitive))
             QFont::insertSubstitutions(QString::fromLatin1(face), sans);
+}
+
+QStringList InstalledFaces(bool fixedPitchOnly) {
+    QStringList faces;
+    for (const QString& family : QFontDatabase::families()) {
+        if (QFontDatabase::isPrivateFamily(family))
+            continue;
+        if (fixedPitchOnly && !QFontDatabase::isFixedPitch(family))
+            continue;
+        faces.append(family);
+    }
+    return faces;
+}
+
+QString InstalledFace(const TFont& font) {
+    return QFontInfo(ToQFont(font)).family();
 }
 
 QFont ToQFont(const TFont& font) {

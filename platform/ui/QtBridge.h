@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <QStringList>
 #include <string>
 
 namespace platform {
@@ -31,5 +32,9 @@ QColor ReadableOn(const QColor& color, const QColor& background);
 
 // Installs stand-ins for the design's face names that this system lacks.
 void InstallFontSubstitutes();
+// The installed faces, in the system's order; fixed pitch ones only when asked.
+QStringList InstalledFaces(bool fixedPitchOnly);
+// The installed face that shows for a font: its own, or the one standing in for its name.
+QString InstalledFace(const TFont& font);
 
 } // namespace platform

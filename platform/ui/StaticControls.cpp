@@ -4,11 +4,45 @@
 #include "platform/ui/ControlWidgets.h"
 #include "platform/ui/QtBridge.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPixmap>
 
 namespace platform {
+
+namespace {
+
+// A path too long for its label loses its middle, so that both the start and the file's own
+// name stay in sight; the tool tip holds the whole of it.
+class PathElider : public QObject {
+public:
+    explicit PathElider(QLabel* label) : QObject(label), label_(label) {
+        label->installEventFilter(this);
+    }
+    void SetPath(const QString& path) {
+        path_ = path;
+        label_->setToolTip(path);
+        Elide();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::FontChange)
+            Elide();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void Elide() {
+        label_->setText(label_->fontMetrics().elidedText(path_, Qt::ElideMiddle,
+                                                         label_->contentsRect().width()));
+    }
+    QLabel* label_;
+    QString path_;
+};
+
+} // namespace
 
 TLabel::TLabel(TWinParent* parent) : TControl(parent, new QLabel(ClientOf(parent))) {
     auto* label = static_cast<QLabel*>(widget_);
@@ -24,7 +58,11 @@ void TLabel::SetCaption(const std::string& caption) {
 
 void TLabel::SetPathCaption(const std::string& path) {
     caption_ = path;
-    static_cast<QLabel*>(widget_)->setText(FromPath(path));
+    auto* label = static_cast<QLabel*>(widget_);
+    auto* elider = label->findChild<PathElider*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!elider)
+        elider = new PathElider(label);
+    elider->SetPath(FromPath(path));
 }
 
 void TLabel::SetAlignment(TAlignment alignment) {

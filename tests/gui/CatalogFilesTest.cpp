@@ -31,13 +31,6 @@ std::string Long(const std::string& fnm, const std::string& grp, const std::stri
     return Pad(fnm, 41) + Pad(grp, 9) + dsc;
 }
 
-std::string LowerAscii(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c + 32);
-    return s;
-}
-
 std::string Crlf(const std::vector<std::string>& lines) {
     std::string bytes;
     for (const std::string& line : lines)
@@ -210,7 +203,7 @@ TEST_F(CatalogFilesTest, OpenTakesTheKindFromTheExtension) {
         EXPECT_EQ(Main().Settings.FileName, Path(c.name));
         EXPECT_EQ(ListLines(), std::vector<std::string>{c.line});
         EXPECT_EQ(Main().Header.Caption(), c.header);
-        EXPECT_EQ(Main().StatusTxt.Caption(), LowerAscii(Path(c.name)));
+        EXPECT_EQ(Main().StatusTxt.Caption(), Path(c.name));
     }
     EXPECT_TRUE(script.Boxes.empty());
 }
@@ -424,9 +417,19 @@ TEST_F(CatalogFilesTest, GroupFileIsFoundIgnoringCaseAndWrittenBackUnderItsOwnNa
          {{"CAT.QVG", "UPPER"}, {"CAT.qvg", "EXACT"}},
          {"EXACT"},
          "CAT.qvg"},
-        {"two variants, no exact one",
+        {"two variants: the one cased as the catalog's extension",
          "CAT.QVC",
          {{"CAT.QVG", "ONE"}, {"cat.qvg", "TWO"}},
+         {"ONE"},
+         "CAT.QVG"},
+        {"two variants of a lower-case catalog",
+         "cat.qvc",
+         {{"CAT.QVG", "ONE"}, {"Cat.qvg", "TWO"}},
+         {"TWO"},
+         "Cat.qvg"},
+        {"two variants cased alike leave no single answer",
+         "CAT.QVC",
+         {{"cat.QVG", "ONE"}, {"Cat.QVG", "TWO"}},
          {},
          "CAT.qvg"},
     };
@@ -494,7 +497,7 @@ TEST_F(CatalogFilesTest, AnUnreadableGroupFileStopsTheOpenAndLeavesTheOldCatalog
         EXPECT_EQ(ListLines(), (std::vector<std::string>{Dos("A", "G1", ""), Dos("B", "", "")}));
         EXPECT_EQ(Main().Settings.FileName, Path("first.qvc"));
         EXPECT_EQ(Main().Settings.CatType, ctDos);
-        EXPECT_EQ(Main().StatusTxt.Caption(), LowerAscii(Path("first.qvc")));
+        EXPECT_EQ(Main().StatusTxt.Caption(), Path("first.qvc"));
         EXPECT_TRUE(Main().Modified);
         ExpectProtectedStepsRestored();
         Main().MnuFileSave.Click();

@@ -3,6 +3,7 @@
 // point, menu items, form creation, modal results and the code page at the edit.
 #include "platform/base/FileErrors.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/QtBridge.h"
@@ -12,11 +13,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QFont>
+#include <QFontInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -463,6 +470,43 @@ TEST_F(FrameworkTest, ButtonRunsItsHandlerBeforeTheDialogEnds) {
 }
 
 // ---------------------------------------------------------------------------------------
+// The font dialog
+
+// It lists fixed-pitch faces only when asked, and starts on the installed face that shows
+// for the font's name; a face it does not list leaves none chosen, so OK keeps the name.
+TEST_F(FrameworkTest, FontDialogOffersFixedPitchFacesAndStartsOnTheFaceInUse) {
+    TFontDialog dialog;
+    const std::vector<std::string> every = dialog.Faces();
+    dialog.Options = fdFixedPitchOnly | fdEffects;
+    const std::vector<std::string> fixed = dialog.Faces();
+    ASSERT_FALSE(fixed.empty());
+    EXPECT_LT(fixed.size(), every.size()) << "proportional faces are installed too";
+    for (const std::string& face : fixed)
+        EXPECT_TRUE(QFontInfo(QFont(QString::fromStdString(face))).fixedPitch()) << face;
+
+    const struct {
+        const char* name;
+        bool listed;
+    } cases[] = {{"Fixedsys", true},
+                 {"Courier", true},
+                 {"DejaVu Sans Mono", true},
+                 {"MS Sans Serif", false},
+                 {"DejaVu Sans", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialog.Font = TFont(c.name, -15);
+        const std::string start = dialog.StartFace();
+        if (c.listed) {
+            EXPECT_NE(std::find(fixed.begin(), fixed.end(), start), fixed.end()) << start;
+            EXPECT_EQ(QString::fromStdString(start),
+                      QFontInfo(QFont(QString::fromLatin1(c.name))).family());
+        } else {
+            EXPECT_EQ(start, "");
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------
 // The code page at the edit
 
 // Types each character as a key with that text, as a keyboard would.
@@ -500,6 +544,55 @@ TEST_F(FrameworkTest, EditRefusesCharactersTheCodePageCannotHold) {
         Type(WidgetOf(dlg, dlg.Edit), c.typed);
         EXPECT_EQ(dlg.Edit.Text(), c.bytes);
     }
+}
+
+// One character the code page lacks must not lose a whole paste: the rest goes in where the
+// cursor stands, and a tip names what was left out.
+TEST_F(FrameworkTest, PasteKeepsWhatTheCodePageHoldsAndTellsWhatWasLeftOut) {
+    TTestDlg dlg;
+    WindowOf(dlg)->show();
+    auto* edit = static_cast<QLineEdit*>(WidgetOf(dlg, dlg.Edit));
+    const struct {
+        const char* name;
+        QString clip;
+        std::string bytes;
+        QString leftOut;
+    } cases[] = {
+        {"one arrow", QString::fromUtf8("na\u00EFve \u2192 text"), "[na\xEFve  text]",
+         QString::fromUtf8("\u2192")},
+        {"all held", QString::fromUtf8("caf\u00E9 \u20AC"), "[caf\xE9 \x80]", QString()},
+        {"a character beyond 16 bits, whole", QString::fromUtf8("a\U0001F600b\U0001F600c"), "[abc]",
+         QString::fromUtf8("\U0001F600")},
+        {"several, each named once", QString::fromUtf8("\u03B1x\u4E2D\u03B1"), "[x]",
+         QString::fromUtf8("\u03B1\u4E2D")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QToolTip::hideText();
+        ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
+        dlg.Edit.SetText("[]");
+        edit->setCursorPosition(1);
+        QGuiApplication::clipboard()->setText(c.clip);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(dlg.Edit.Text(), c.bytes);
+        EXPECT_EQ(edit->cursorPosition(), int(c.bytes.size()) - 1) << "after what went in";
+        if (c.leftOut.isEmpty()) {
+            EXPECT_FALSE(QToolTip::isVisible());
+        } else {
+            EXPECT_TRUE(QToolTip::isVisible());
+            EXPECT_TRUE(QToolTip::text().contains(c.leftOut)) << QToolTip::text().toStdString();
+        }
+    }
+
+    // Typed, such a character is left out the same way, and said so.
+    QToolTip::hideText();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
+    dlg.Edit.SetText("");
+    Type(edit, QString::fromUtf8("a\u2192b"));
+    EXPECT_EQ(dlg.Edit.Text(), "ab");
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_TRUE(QToolTip::text().contains(QString::fromUtf8("\u2192")));
+    QToolTip::hideText();
 }
 
 TEST_F(FrameworkTest, EditShowsAndReturnsCodePageBytes) {

@@ -10,9 +10,11 @@
 #include "dialogs/QivaGchg.h"
 #include "dialogs/QivaGdel.h"
 
+#include <QFontMetrics>
 #include <QHelpEvent>
 #include <QListView>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
 
@@ -411,6 +413,35 @@ TEST_F(GroupListTest, MenuAndPopupItemsFollowTheSelectionWhenTheirMenuOpens) {
     EXPECT_EQ(script.ModalForms, (Names{"Group list", "Delete group"}));
 }
 
+// Enter is Change's shortcut and the OK button's key: its menu refreshed first, it runs
+// Change exactly while a group is selected, whatever the menu showed when it last opened.
+TEST_F(GroupListTest, EnterRunsChangeWhileAGroupIsSelectedAndOkWhileNoneIs) {
+    SetGroups({"DOCS", "TEXT"});
+    EditGroups([this](TDlgGrpLst& d) {
+        QWidget* list = WidgetOf(d, d.GrpList);
+        // The key reaches the window's shortcuts only once the window is active.
+        EXPECT_TRUE(QTest::qWaitForWindowActive(WindowOf(d)));
+        d.GrpList.SetFocus();
+        OpenMenu(d, d.MnuEdit);
+        EXPECT_FALSE(d.MnuEditChg.Enabled());
+        d.GrpList.SetItemIndex(1);
+        script.Modal([](TForm& form) {
+            EXPECT_EQ(dynamic_cast<TDlgGrpChg&>(form).TxtGroup.Text(), "TEXT");
+            return int(mrCancel);
+        });
+        QTest::keyClick(list, Qt::Key_Return);
+        EXPECT_EQ(d.ModalResult(), mrNone);
+
+        OpenMenu(d, d.MnuEdit);
+        EXPECT_TRUE(d.MnuEditChg.Enabled());
+        d.GrpList.SetItemIndex(-1);
+        QTest::keyClick(list, Qt::Key_Return);
+        return d.ModalResult();
+    });
+    EXPECT_EQ(script.ModalForms, (Names{"Group list", "Change group"}));
+    EXPECT_FALSE(Main().Modified);
+}
+
 // ---------------------------------------------------------------------------------------
 // Help and hints
 
@@ -487,6 +518,31 @@ TEST_F(GroupListTest, AppliedFontSurvivesCancelOfTheFontDialogAndOfTheGroupList)
     });
     EditGroups([&applied](TDlgGrpLst& d) {
         EXPECT_EQ(d.GrpList.Font(), applied);
+        return int(mrCancel);
+    });
+}
+
+// At a large font the names are wider than the dialog's list: it scrolls sideways and its
+// rows stay high enough for accents and underscores.
+TEST_F(GroupListTest, AtALargeFontNamesStayWholeAndReachable) {
+    SetGroups({"\xC9T\xC9_WIDE", "DOCS"});
+    EditGroups([this](TDlgGrpLst& d) {
+        script.Font([](TFontDialog& dialog) {
+            dialog.Font = TFont("Courier New", -32, clBlack);
+            return true;
+        });
+        d.MnuOptionsFont.Click();
+        auto* view = qobject_cast<QListView*>(WidgetOf(d, d.GrpList));
+        QTest::qWait(50);
+        const QFontMetrics metrics(view->font());
+        const QRect row = view->visualRect(view->model()->index(0, 0));
+        EXPECT_GE(row.height(), metrics.ascent() + metrics.descent());
+        QScrollBar* bar = view->horizontalScrollBar();
+        EXPECT_GT(bar->maximum(), 0);
+        bar->setValue(bar->maximum());
+        const QRect wide = view->visualRect(view->model()->index(0, 0));
+        EXPECT_LE(wide.left() + metrics.horizontalAdvance(QString::fromLatin1("\xC9T\xC9_WIDE")),
+                  view->viewport()->width());
         return int(mrCancel);
     });
 }

@@ -6,6 +6,7 @@
 #include "dialogs/QivaAbou.h"
 #include "dialogs/QivaEAdd.h"
 #include "dialogs/QivaGLst.h"
+#include "platform/base/HelpFile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,6 +16,8 @@
 
 #include <cstdlib>
 #include <functional>
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace qiva::testing {
@@ -38,6 +41,31 @@ protected:
     static THelpCall Context(int context) { return {"QIVA.HLP", HELP_CONTEXT, context}; }
     static THelpCall Index() { return {"QIVA.HLP", HELP_INDEX, 0}; }
 };
+
+// The help tells what the list's pop-up menu shows: its items in their order, in one column,
+// with the separator where it is drawn.
+TEST_F(HelpAboutTest, HelpDescribesTheListPopupAsTheProgramDrawsIt) {
+    const std::optional<THelpFile> file = ReadHelpFile(QIVA_HELP_SOURCE);
+    ASSERT_TRUE(file) << QIVA_HELP_SOURCE;
+    const THelpTopic* topic = file->FindTopic(51);
+    ASSERT_NE(topic, nullptr);
+    std::string text;
+    for (std::size_t i = 0; i + 1 < topic->Body.size(); ++i)
+        if (topic->Body[i].Kind == THelpBlock::TKind::Heading &&
+            file->PlainText(topic->Body[i].Texts[0]) == "The list's pop-up menu")
+            text = file->PlainText(topic->Body[i + 1].Texts[0]);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.find("column"), std::string::npos) << text;
+    std::size_t at = 0;
+    for (QAction* action : PopupOf(Main().PopMnuListBox)->actions()) {
+        const std::string word =
+            action->isSeparator() ? "separator" : action->text().remove('&').toStdString();
+        const std::size_t found = text.find(word, at);
+        EXPECT_NE(found, std::string::npos) << "\"" << word << "\" in its place in: " << text;
+        if (found != std::string::npos)
+            at = found + word.size();
+    }
+}
 
 TEST_F(HelpAboutTest, HelpCommandsOpenTheirTopics) {
     TMainWnd& m = Main();

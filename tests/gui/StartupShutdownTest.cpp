@@ -5,6 +5,10 @@
 #include "platform/base/FileSystem.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
+#include <QWidget>
+
+#include <algorithm>
 
 namespace qiva::testing {
 
@@ -78,7 +82,8 @@ TEST_F(StoredSettingsTest, StartsWithTheLastCatalogInItsKindOrderViewAndBounds) 
     EXPECT_EQ(Main().Width(), 800);
     EXPECT_EQ(Main().ListBox.Font(), TFont("Courier", -16, clBlack, {true, false, false, false}));
     EXPECT_EQ(Main().Header.Font(), Main().ListBox.Font());
-    EXPECT_EQ(Main().ListBox.ItemHeight(), 16);
+    EXPECT_EQ(Main().ListBox.ItemHeight(),
+              std::max(16, QFontMetrics(WidgetOf(Main(), Main().ListBox)->font()).height()));
     EXPECT_EQ(DlgGrpLst->GrpList.Font().Name, "Fixedsys");
 }
 
@@ -100,8 +105,7 @@ TEST_F(MissingCatalogTest, ACatalogThatNoLongerExistsIsReportedAndTheWindowOpens
     EXPECT_EQ(Main().Settings.CatType, ctLong);
     EXPECT_EQ(Main().ListBox.Count(), 0);
     // The view shows the settings and the idle handler serves the group list all the same.
-    EXPECT_EQ(QString::fromStdString(Main().StatusTxt.Caption()),
-              QString::fromStdString(Path("gone.qve")).toLower());
+    EXPECT_EQ(Main().StatusTxt.Caption(), Path("gone.qve"));
     EXPECT_TRUE(Main().MnuOptionsToolbar.Checked());
     EXPECT_TRUE(Application.OnIdle);
 }

@@ -4,15 +4,25 @@
 #include "tests/gui/AppFixture.h"
 
 #include "dialogs/QivaEAdd.h"
+#include "dialogs/QivaEchg.h"
+#include "dialogs/QivaSGrp.h"
+#include "dialogs/QivaSfnm.h"
+#include "dialogs/QivaStxt.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 namespace qiva::testing {
@@ -37,6 +47,9 @@ protected:
         WindowOf(Main())->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(WindowOf(Main())));
     }
+
+    // What a row needs for the face's ascent and descent.
+    static int FaceHeight(const QWidget* widget) { return QFontMetrics(widget->font()).height(); }
 
     void PressDown() { QTest::keyClick(WidgetOf(Main(), Main().ListBox), Qt::Key_Down); }
 
@@ -285,6 +298,97 @@ TEST_F(ViewStatesTest, ListPopupItemsAreSetWhenThePopupOpens) {
     EXPECT_TRUE(Main().PopGrpOrder.Checked());
 }
 
+// A shortcut refreshes its menu first, as opening it does: the key runs exactly when the
+// item would be enabled on opening, whatever the menu showed when it last opened.
+TEST_F(ViewStatesTest, ShortcutsActExactlyWhenTheirItemWouldBeEnabledOnOpening) {
+    ShowActive();
+    QWidget* list = WidgetOf(Main(), Main().ListBox);
+    const auto press = [list](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(list, key, modifiers);
+    };
+    // An empty catalog: the Search menu opened shows its finds disabled.
+    OpenSearchMenu();
+    ASSERT_FALSE(FindItems());
+    script.Modal([](TForm& form) {
+        auto& dlg = dynamic_cast<TDlgAdd&>(form);
+        dlg.TxtFnm.SetText("ALPHA");
+        return int(mrOk);
+    });
+    press(Qt::Key_Insert);
+    ASSERT_EQ(Main().ListBox.Count(), 1);
+    const struct {
+        Qt::Key key;
+        const char* dialog;
+    } finds[] = {{Qt::Key_F, "Find file"}, {Qt::Key_G, "Find group"}, {Qt::Key_T, "Find text"}};
+    for (const auto& f : finds) {
+        SCOPED_TRACE(f.dialog);
+        script.ModalForms.clear();
+        script.Modal(mrCancel);
+        press(f.key, Qt::ControlModifier);
+        EXPECT_EQ(script.ModalForms, std::vector<std::string>{f.dialog});
+    }
+
+    // The Edit menu opened with no row selected, then a row selected by the keyboard.
+    FillList();
+    Main().ListBox.SetItemIndex(-1);
+    OpenEditMenu();
+    ASSERT_FALSE(Main().MnuEditChange.Enabled());
+    press(Qt::Key_Down);
+    ASSERT_GE(Main().ListBox.ItemIndex(), 0);
+    for (const auto& [key, dialog] :
+         {std::pair{Qt::Key_Return, "Change"}, std::pair{Qt::Key_Enter, "Change"},
+          std::pair{Qt::Key_Delete, "Delete"}}) {
+        SCOPED_TRACE(dialog);
+        script.ModalForms.clear();
+        script.Modal(mrCancel);
+        press(key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_EQ(script.ModalForms, std::vector<std::string>{dialog});
+    }
+    // And back: with no row selected, the keys run nothing though the menu last showed the
+    // items enabled (a dialog shown here would find no step in the script).
+    OpenEditMenu();
+    Main().ListBox.SetItemIndex(-1);
+    script.ModalForms.clear();
+    press(Qt::Key_Return);
+    press(Qt::Key_Delete);
+    EXPECT_TRUE(script.ModalForms.empty());
+    EXPECT_FALSE(Main().MnuEditChange.Enabled());
+}
+
+// With no row selected the first key that moves selects a row: right after a catalog loads
+// Down selects the first row, Home the first and End the last.
+TEST_F(ViewStatesTest, FirstMovingKeyAfterALoadSelectsTheFirstOrTheLastRow) {
+    const struct {
+        Qt::Key key;
+        int row;
+    } cases[] = {{Qt::Key_Down, 0},     {Qt::Key_Home, 0}, {Qt::Key_End, 2},
+                 {Qt::Key_PageDown, 0}, {Qt::Key_Up, 0},   {Qt::Key_PageUp, 0}};
+    ShowActive();
+    const std::string path = Path("cat.qvc");
+    WriteFile(path, MakeLine("ALPHA", "", "1") + "\r\n" + MakeLine("BRAVO", "", "2") + "\r\n" +
+                        MakeLine("CHARLIE", "", "3") + "\r\n");
+    QWidget* list = WidgetOf(Main(), Main().ListBox);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key).toString().toStdString());
+        Main().LoadCatalog(path, ctDos);
+        Main().ListBox.SetFocus();
+        ASSERT_EQ(Main().ListBox.ItemIndex(), -1);
+        ASSERT_FALSE(ChangeDeleteButtons());
+        QTest::keyClick(list, c.key);
+        EXPECT_EQ(Main().ListBox.ItemIndex(), c.row);
+        EXPECT_TRUE(ChangeDeleteButtons()) << "the selection was told";
+    }
+
+    // So after a delete, which leaves no row selected.
+    Main().ListBox.SetItemIndex(1);
+    script.Modal(mrOk);
+    Main().MnuEditDeleteClick(nullptr);
+    ASSERT_EQ(Main().ListBox.ItemIndex(), -1);
+    QTest::keyClick(list, Qt::Key_End);
+    EXPECT_EQ(Main().ListBox.ItemIndex(), 1);
+    EXPECT_EQ(LineFnm(Main().ListBox.Items(1)), "CHARLIE");
+}
+
 TEST_F(ViewStatesTest, HiddenToolBarKeepsItsStatesUntilShownAgain) {
     ShowActive();
     FillList();
@@ -375,15 +479,158 @@ TEST_F(ViewStatesTest, HintsOptionDecidesWhetherToolTipsShow) {
 }
 
 // ---------------------------------------------------------------------------------------
+// The selected entry in sight
+
+// A large catalog is laid out in batches after it loads or changes: the entry that Add,
+// Change or a find selects comes into sight all the same, at any size.
+class InSightTest : public ViewStatesTest, public ::testing::WithParamInterface<int> {
+protected:
+    static std::string Name(int i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "N%07d", i);
+        return name;
+    }
+};
+
+TEST_P(InSightTest, TheSelectedEntryComesIntoSightAfterAddChangeAndEveryFind) {
+    const int n = GetParam();
+    const std::string path = Path("big.qvc");
+    {
+        std::string bytes;
+        bytes.reserve(std::size_t(n) * 40);
+        for (int i = 0; i < n; ++i) {
+            const bool far = i == n - 50 || i == n - 3;
+            bytes += MakeLine(Name(i), i == n - 20 ? "FAR" : "",
+                              "entry " + std::to_string(i) + (far ? " far" : "")) +
+                     "\r\n";
+        }
+        WriteFile(path, bytes);
+    }
+    ShowActive();
+    auto* view = static_cast<QListView*>(WidgetOf(Main(), Main().ListBox));
+    const auto inSight = [&] {
+        const int row = Main().ListBox.ItemIndex();
+        return row >= 0 &&
+               view->viewport()->rect().contains(view->visualRect(view->model()->index(row, 0)));
+    };
+    const auto typed = [this](const std::function<void(TForm&)>& type) {
+        script.Modal([type](TForm& form) {
+            type(form);
+            return int(mrOk);
+        });
+    };
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        std::string selected;
+    } cases[] = {
+        {"Add",
+         [&] {
+             typed([](TForm& f) { dynamic_cast<TDlgAdd&>(f).TxtFnm.SetText("ZZZZZZZZ"); });
+             Main().MnuEditAdd.Click();
+         },
+         "ZZZZZZZZ"},
+        {"Change",
+         [&] {
+             Main().ListBox.SetItemIndex(1);
+             typed([](TForm& f) { dynamic_cast<TDlgChange&>(f).TxtFnm.SetText("ZZZZZZZY"); });
+             Main().MnuEditChange.Click();
+         },
+         "ZZZZZZZY"},
+        {"Find name",
+         [&] {
+             typed([&](TForm& f) { dynamic_cast<TDlgFindFnm&>(f).TxtFnm.SetText(Name(n - 10)); });
+             Main().MnuSearchFindFnm.Click();
+         },
+         Name(n - 10)},
+        {"Find group",
+         [&] {
+             typed([](TForm& f) { dynamic_cast<TDlgFindGrp&>(f).TxtGrp.SetText("FAR"); });
+             Main().MnuSearchFindGrp.Click();
+         },
+         Name(n - 20)},
+        {"Find text",
+         [&] {
+             typed([](TForm& f) { dynamic_cast<TDlgFindTxt&>(f).TxtText.SetText(" far"); });
+             Main().MnuSearchFindTxt.Click();
+         },
+         Name(n - 50)},
+        {"Find again",
+         [&] {
+             Main().ListBox.SetItemIndex(n - 50);
+             Main().MnuSearchFindAgain.Click();
+         },
+         Name(n - 3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Each right after the catalog is read, while its layout has only begun.
+        Main().LoadCatalog(path, ctDos);
+        c.act();
+        ASSERT_GE(Main().ListBox.ItemIndex(), 0);
+        EXPECT_EQ(LineFnm(Main().ListBox.Items(Main().ListBox.ItemIndex())), c.selected);
+        // The layout goes on batch by batch while events run.
+        QElapsedTimer waited;
+        waited.start();
+        while (!inSight() && waited.elapsed() < 20000)
+            QApplication::processEvents();
+        EXPECT_TRUE(inSight());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, InSightTest, ::testing::Values(10'000, 1'000'000),
+                         [](const auto& info) { return std::to_string(info.param) + "Entries"; });
+
+// ---------------------------------------------------------------------------------------
+// Rows wider than the list
+
+TEST_F(ViewStatesTest, LongRowsScrollSidewaysToTheirEndAndShowWholeInATip) {
+    ShowActive();
+    FillList();
+    auto* view = static_cast<QListView*>(WidgetOf(Main(), Main().ListBox));
+    QScrollBar* bar = view->horizontalScrollBar();
+    const auto laidOut = [] { QTest::qWait(50); };
+    laidOut();
+    EXPECT_EQ(bar->maximum(), 0) << "short rows need no scrolling";
+
+    const std::string line = MakeLine("LONG", "DOCS", std::string(190, 'd') + " the end");
+    const int row = Main().ListBox.Add(line);
+    laidOut();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    const QString text = QString::fromLatin1(line.c_str());
+    const QRect rect = view->visualRect(view->model()->index(row, 0));
+    EXPECT_LE(rect.left() + view->fontMetrics().horizontalAdvance(text), view->viewport()->width());
+
+    bar->setValue(0);
+    const auto tip = [view](int at) {
+        QToolTip::hideText();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
+        const QPoint pos = view->visualRect(view->model()->index(at, 0)).center();
+        QHelpEvent event(QEvent::ToolTip, pos, view->viewport()->mapToGlobal(pos));
+        QApplication::sendEvent(view->viewport(), &event);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_TRUE(tip(row).contains(QString::fromLatin1("dddd the end"))) << "the whole entry";
+    EXPECT_TRUE(tip(row).contains(QString::fromLatin1("LONG     DOCS")));
+    EXPECT_EQ(tip(row == 0 ? 1 : 0), QString()) << "a row shown whole has no tip";
+    QToolTip::hideText();
+
+    // The widest row gone, the rows fit again.
+    Main().ListBox.Delete(row);
+    laidOut();
+    EXPECT_EQ(bar->maximum(), 0);
+}
+
+// ---------------------------------------------------------------------------------------
 // The list font
 
 TEST_F(ViewStatesTest, HeaderHeightIsTheFontHeightTimesOnePointFour) {
     const struct {
         int fontHeight;
-        int rowHeight;
         int headerHeight;
     } cases[] = {
-        {-15, 15, 21}, {-13, 13, 18}, {-16, 16, 22}, {-19, 19, 27}, {-20, 20, 28}, {16, 16, 22},
+        {-15, 21}, {-13, 18}, {-16, 22}, {-19, 27}, {-20, 28}, {16, 22},
     };
     ShowActive();
     FillList();
@@ -395,12 +642,33 @@ TEST_F(ViewStatesTest, HeaderHeightIsTheFontHeightTimesOnePointFour) {
         Main().ApplyListFont();
         EXPECT_EQ(Main().ListBox.Font(), Main().DlgFont.Font);
         EXPECT_EQ(Main().Header.Font(), Main().DlgFont.Font);
-        EXPECT_EQ(Main().ListBox.ItemHeight(), c.rowHeight);
+        const int rowHeight = std::max(std::abs(c.fontHeight), FaceHeight(view));
+        EXPECT_EQ(Main().ListBox.ItemHeight(), rowHeight);
         EXPECT_EQ(Main().Header.Height(), c.headerHeight);
         // The rows on screen take the new height; their lines stay.
         QApplication::processEvents();
-        EXPECT_EQ(view->visualRect(view->model()->index(1, 0)).height(), c.rowHeight);
+        EXPECT_EQ(view->visualRect(view->model()->index(1, 0)).height(), rowHeight);
         EXPECT_EQ(ListLines(), lines);
+    }
+}
+
+// A row as high as the font's character height would cut the acute of "\xC9" and the "_"
+// below the line: rows take the face's ascent and descent, and the minimum height the row.
+TEST_F(ViewStatesTest, RowsAreTallEnoughForTheFacesAscentAndDescent) {
+    ShowActive();
+    Main().ListBox.Add(MakeLine("\xC9T\xC9_1", "", "G\xC9_"));
+    auto* view = static_cast<QListView*>(WidgetOf(Main(), Main().ListBox));
+    for (int height : {-13, -15, -20, -32}) {
+        SCOPED_TRACE(height);
+        Main().DlgFont.Font = TFont("Courier", height, clBlack);
+        Main().ApplyListFont();
+        QApplication::processEvents();
+        const QFontMetrics metrics(view->font());
+        const QRect row = view->visualRect(view->model()->index(0, 0));
+        EXPECT_GE(row.height(), metrics.ascent() + metrics.descent());
+        EXPECT_EQ(Main().ListBox.ItemHeight(), row.height());
+        const int bars = 24 + Main().Header.Height() + 21;
+        EXPECT_EQ(Main().MinHeight(), row.height() + 48 + bars);
     }
 }
 
@@ -416,7 +684,8 @@ TEST_F(ViewStatesTest, FontCommandStartsFromTheListFontAndAppliesTheChoice) {
     EXPECT_EQ(Main().Header.Font().Height, -19);
     EXPECT_EQ(Main().ListBox.Font().Name, before.Name);
     EXPECT_EQ(Main().Header.Height(), 27);
-    EXPECT_EQ(Main().ListBox.ItemHeight(), 19);
+    EXPECT_EQ(Main().ListBox.ItemHeight(),
+              std::max(19, FaceHeight(WidgetOf(Main(), Main().ListBox))));
 }
 
 TEST_F(ViewStatesTest, CancelledFontDialogChangesNeitherFont) {
@@ -454,13 +723,14 @@ TEST_F(ViewStatesTest, MinimumSizeCountsTheRowAndTheBarsShown) {
         Main().ApplySettings();
         EXPECT_EQ(Main().MinHeight(), ExpectedMinHeight());
     }
-    // Default fonts: Courier -15 rows, Fixedsys -15 header of 21.
+    // Default fonts: Courier -15 rows (at least the face's height), Fixedsys -15 header of 21.
     Main().Settings = DefaultSettings;
     Main().ApplySettings();
-    EXPECT_EQ(Main().MinHeight(), 15 + 48 + 24 + 21 + 21);
+    const int row = std::max(15, FaceHeight(WidgetOf(Main(), Main().ListBox)));
+    EXPECT_EQ(Main().MinHeight(), row + 48 + 24 + 21 + 21);
     Main().Settings.Toolbar = Main().Settings.Header = Main().Settings.Statusbar = false;
     Main().ApplySettings();
-    EXPECT_EQ(Main().MinHeight(), 15 + 48);
+    EXPECT_EQ(Main().MinHeight(), row + 48);
 }
 
 TEST_F(ViewStatesTest, MinimumSizeActsOnlyOnceTheWindowHasBeenShown) {
@@ -509,19 +779,37 @@ TEST_F(ViewStatesTest, HeightBelowTheMinimumIsRaisedByApplySettings) {
 // ---------------------------------------------------------------------------------------
 // Status bar
 
-TEST_F(ViewStatesTest, StatusTextIsTheWholePathWithAsciiLettersLowered) {
+TEST_F(ViewStatesTest, StatusTextIsThePathAsSpelledElidedInTheMiddleAndWholeInItsTip) {
+    ShowActive();
+    auto* label = static_cast<QLabel*>(WidgetOf(Main(), Main().StatusTxt));
     const std::string folder = "/Home/User/" + std::string(90, 'D') + "/Caf\xC3\x89/";
-    Main().Settings.FileName = folder + "MyCatalog.QVC";
+    const std::string path = folder + "MyCatalog.QVC";
+    const QString whole = QString::fromUtf8(path.c_str());
+    Main().Settings.FileName = path;
     Main().ApplySettings();
-    const std::string expected =
-        "/home/user/" + std::string(90, 'd') + "/caf\xC3\x89/mycatalog.qvc";
-    EXPECT_EQ(Main().StatusTxt.Caption(), expected);
-    EXPECT_EQ(static_cast<QLabel*>(WidgetOf(Main(), Main().StatusTxt))->text(),
-              QString::fromUtf8(expected.c_str()));
+    EXPECT_EQ(Main().StatusTxt.Caption(), path);
+    EXPECT_EQ(label->toolTip(), whole);
+    for (int width : {Main().Width(), 400}) {
+        SCOPED_TRACE(width);
+        Main().SetWidth(width);
+        QApplication::processEvents();
+        const QString shown = label->text();
+        EXPECT_TRUE(shown.startsWith("/Home/User/DD")) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith("/MyCatalog.QVC")) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->contentsRect().width());
+    }
+
+    Main().Settings.FileName = "/tmp/cats/OTHER.QVC";
+    Main().ApplySettings();
+    EXPECT_EQ(label->text(), "/tmp/cats/OTHER.QVC");
+    EXPECT_EQ(label->toolTip(), "/tmp/cats/OTHER.QVC");
 
     Main().Settings.FileName.clear();
     Main().ApplySettings();
     EXPECT_EQ(Main().StatusTxt.Caption(), "");
+    EXPECT_EQ(label->text(), "");
+    EXPECT_EQ(label->toolTip(), "");
 }
 
 } // namespace
