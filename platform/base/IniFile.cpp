@@ -5,7 +5,9 @@
 #include "platform/base/TextCompare.h"
 #include "platform/base/TextFile.h"
 
+#include <cerrno>
 #include <limits>
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -45,8 +47,11 @@ TIniFile::TIniFile(std::string path) : path_(std::move(path)) {
     try {
         ReadTextLines(path_, [this](std::string_view line) { lines_.emplace_back(line); });
     } catch (const EFileError&) {
-        // A file that is missing or cannot be read reads as empty.
+        // A file that is missing or cannot be read reads as empty; one that is there is not
+        // written over, since its lines would be lost.
         lines_.clear();
+        struct stat st {};
+        unreadable_ = ::stat(path_.c_str(), &st) == 0 || errno != ENOENT;
     }
 }
 
@@ -174,6 +179,8 @@ void TIniFile::WriteBool(const std::string& section, const std::string& key, boo
 void TIniFile::UpdateFile() {
     if (!dirty_)
         return;
+    if (unreadable_)
+        throw EIniFileError("Unable to write to " + path_);
     try {
         WriteTextLines(path_, int(lines_.size()),
                        [this](int i) { return std::string_view(lines_[std::size_t(i)]); });

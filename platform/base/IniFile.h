@@ -32,7 +32,8 @@ public:
     void WriteInteger(const std::string& section, const std::string& key, std::int32_t value);
     void WriteBool(const std::string& section, const std::string& key, bool value);
 
-    // Puts the written keys on disk; throws EIniFileError "Unable to write to <path>".
+    // Puts the written keys on disk; throws EIniFileError "Unable to write to <path>", also
+    // for a file that is there but could not be read.
     void UpdateFile();
 
     // The conversion of a value text, exposed for its own tests.
@@ -47,6 +48,7 @@ private:
     std::string path_;
     std::vector<std::string> lines_;
     bool dirty_ = false;
+    bool unreadable_ = false;
 };
 
 } // namespace platform

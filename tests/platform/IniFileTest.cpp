@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/base/IniFile.h"
+#include "platform/base/SafeWrite.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -102,6 +104,24 @@ TEST_F(IniFileTest, AFileThatCannotBeWrittenSaysSo) {
     } catch (const EIniFileError& e) {
         EXPECT_EQ(std::string(e.what()), "Unable to write to " + blocked + "/qiva.INI");
     }
+}
+
+TEST_F(IniFileTest, AFileThatIsThereButCannotBeReadIsNeverWrittenOver) {
+    const std::string old = "; notes of the user\r\n[Data]\r\nFileName=old\r\n";
+    Write(old);
+    // The reading fails as a failing disk would make it fail.
+    SetFaultHook([](TSysCall call) { return call == TSysCall::Open ? EIO : 0; });
+    TIniFile ini(path_);
+    SetFaultHook({});
+    EXPECT_EQ(ini.ReadString("Data", "FileName", "default"), "default");
+    ini.WriteString("Data", "FileName", "new");
+    try {
+        ini.UpdateFile();
+        FAIL() << "written over";
+    } catch (const EIniFileError& e) {
+        EXPECT_EQ(std::string(e.what()), "Unable to write to " + path_);
+    }
+    EXPECT_EQ(Read(), old);
 }
 
 } // namespace
