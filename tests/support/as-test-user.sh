@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a test program as the unprivileged test user when the suite runs as root, and as the
 # current user otherwise. The program is copied to a folder that user may enter, and gets a
-# home of its own.
+# home of its own; QIVA_TEST_CACHE, when set, is its cache folder.
 #   as-test-user.sh PROGRAM [ARGUMENTS...]
 set -euo pipefail
 user=qiva-tester
@@ -23,7 +23,7 @@ mkdir "$dir/home"
 chown "$user:" "$dir/home"
 cd "$dir"
 status=0
-env HOME="$dir/home" XDG_CACHE_HOME="$dir/home/.cache" TMPDIR=/tmp \
+env HOME="$dir/home" XDG_CACHE_HOME="${QIVA_TEST_CACHE:-$dir/home/.cache}" TMPDIR=/tmp \
     setpriv --reuid="$user" --regid="$user" --clear-groups -- "$dir/$(basename "$program")" "$@" ||
     status=$?
 exit $status
