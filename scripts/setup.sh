@@ -13,6 +13,10 @@ PACKAGES=(
     fonts-dejavu-core fonts-liberation2 fontconfig
     # end-to-end tests: a virtual X server, keyboard input, window queries, screenshots
     xvfb xdotool x11-utils imagemagick
+    # tests of permissions: the unprivileged test user, made with useradd
+    passwd
+    # fuzzing: clang with libFuzzer and its sanitizer runtimes (make fuzz)
+    clang libclang-rt-dev
 )
 
 missing=()

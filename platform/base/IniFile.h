@@ -45,8 +45,13 @@ private:
     // Index of the key's line within the section, or -1.
     int FindKey(int sectionLine, const std::string& key) const;
 
+    // Keeps the section lines' indices in step with a line put in or changed.
+    void Inserted(std::size_t at);
+    void Replaced(std::size_t at);
+
     std::string path_;
     std::vector<std::string> lines_;
+    std::vector<std::size_t> sections_; // the section lines, ascending: a lookup skips the rest
     bool dirty_ = false;
     bool unreadable_ = false;
 };

@@ -93,14 +93,9 @@ std::string NameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The file a path names once its symbolic links are followed: the links stay links and the
-// file they point to is written, also when it is not made yet.
-std::string ResolveLinks(const std::string& path) {
-    if (char* real = ::realpath(path.c_str(), nullptr)) {
-        std::string target = real;
-        std::free(real);
-        return target;
-    }
+// The path once the symbolic links at its end are followed: the file it names, in the
+// folder that file stands in, also when the file is not made yet.
+std::string FollowLinks(const std::string& path) {
     std::string target = path;
     struct stat st {};
     for (int hops = 0; hops < 40 && ::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
@@ -113,6 +108,17 @@ std::string ResolveLinks(const std::string& path) {
         target = to[0] == '/' ? to : DirectoryOf(target) + "/" + to;
     }
     return target;
+}
+
+// The file a path names, every link on the way followed: the links stay links and the file
+// they point to is written.
+std::string ResolveLinks(const std::string& path) {
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+        std::string target = real;
+        std::free(real);
+        return target;
+    }
+    return FollowLinks(path);
 }
 
 // The names are shortened so that they stay within the file system's limit of 255 bytes even
@@ -669,6 +675,12 @@ bool RecoverResolved(const std::string& real) {
     return RollBackFrom(real, CacheFolder(), CacheBackupName(real)) != TRecovery::Failed;
 }
 
+bool CacheFolderExists() {
+    struct stat st {};
+    const std::string folder = CacheFolder();
+    return !folder.empty() && ::stat(folder.c_str(), &st) == 0;
+}
+
 } // namespace
 
 const char* SysCallName(TSysCall call) {
@@ -724,8 +736,17 @@ void SetFaultHook(TFaultHook hook) {
 }
 
 void RecoverInterruptedSave(const std::string& path) {
-    if (!RecoverResolved(ResolveLinks(path)))
+    // Every reading comes here, so the cheap look first: the folder of the file itself is
+    // where the links at the end of the path lead, whatever links the folders are.
+    const std::string file = FollowLinks(path);
+    if (RollBackFrom(file, DirectoryOf(file), BackupName(NameOf(file))) == TRecovery::Failed)
         throw EFOpenError(path);
+    // The cache knows a file by its whole path, which only realpath gives.
+    if (CacheFolderExists()) {
+        const std::string real = ResolveLinks(path);
+        if (RollBackFrom(real, CacheFolder(), CacheBackupName(real)) == TRecovery::Failed)
+            throw EFOpenError(path);
+    }
 }
 
 void ReplaceFileAtomically(const std::string& path,

@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace platform {
 
@@ -52,13 +52,19 @@ void ReadTextLines(const std::string& path, const std::function<void(std::string
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         throw EFOpenError(path);
 
-    std::vector<char> buffer(BufferSize);
+    // A megabyte made and freed for every file costs more than reading a small one: the
+    // buffer is kept for the next reading (a reading within a reading makes its own).
+    thread_local std::unique_ptr<char[]> spare;
+    struct Buffer {
+        std::unique_ptr<char[]> bytes;
+        ~Buffer() { spare = std::move(bytes); }
+    } buffer{spare ? std::move(spare) : std::unique_ptr<char[]>(new char[BufferSize])};
     std::string line;
     line.reserve(MaxLineLen);
     bool pending = false; // bytes seen since the last line end
     bool afterCR = false; // an LF right after CR belongs to the same line end
     for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer.data(), buffer.size());
+        const ssize_t n = ::read(fd.get(), buffer.bytes.get(), BufferSize);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -67,7 +73,7 @@ void ReadTextLines(const std::string& path, const std::function<void(std::string
         if (n == 0)
             break;
         for (ssize_t i = 0; i < n; ++i) {
-            const char c = buffer[std::size_t(i)];
+            const char c = buffer.bytes[std::size_t(i)];
             if (c == '\n' && afterCR) {
                 afterCR = false;
                 continue;

@@ -21,6 +21,12 @@ chmod 755 "$dir"
 cp "$program" "$dir/"
 mkdir "$dir/home"
 chown "$user:" "$dir/home"
+# The sanitizers' suppressions may stand where that user cannot read them.
+if [[ ${LSAN_OPTIONS:-} =~ suppressions=([^:]+) ]]; then
+    cp "${BASH_REMATCH[1]}" "$dir/lsan.supp"
+    chmod 644 "$dir/lsan.supp"
+    export LSAN_OPTIONS=${LSAN_OPTIONS/"${BASH_REMATCH[1]}"/$dir/lsan.supp}
+fi
 cd "$dir"
 status=0
 env HOME="$dir/home" XDG_CACHE_HOME="${QIVA_TEST_CACHE:-$dir/home/.cache}" TMPDIR=/tmp \
