@@ -59,10 +59,7 @@ void ReadTextLines(const std::string& path, const std::function<void(std::string
         std::unique_ptr<char[]> bytes;
         ~Buffer() { spare = std::move(bytes); }
     } buffer{spare ? std::move(spare) : std::unique_ptr<char[]>(new char[BufferSize])};
-    std::string line;
-    line.reserve(MaxLineLen);
-    bool pending = false; // bytes seen since the last line end
-    bool afterCR = false; // an LF right after CR belongs to the same line end
+    TLineSplitter split(onLine);
     for (;;) {
         const ssize_t n = ::read(fd.get(), buffer.bytes.get(), BufferSize);
         if (n < 0) {
@@ -70,32 +67,49 @@ void ReadTextLines(const std::string& path, const std::function<void(std::string
                 continue;
             throw EReadError(path);
         }
-        if (n == 0)
+        if (n == 0 || !split.Feed(buffer.bytes.get(), std::size_t(n)))
             break;
-        for (ssize_t i = 0; i < n; ++i) {
-            const char c = buffer.bytes[std::size_t(i)];
-            if (c == '\n' && afterCR) {
-                afterCR = false;
-                continue;
-            }
-            afterCR = false;
-            if (c == 26)
-                goto done;
-            if (c == '\r' || c == '\n') {
-                onLine(line);
-                line.clear();
-                pending = false;
-                afterCR = c == '\r';
-                continue;
-            }
-            pending = true;
-            if (line.size() < MaxLineLen)
-                line.push_back(c);
-        }
     }
-done:
-    if (pending)
-        onLine(line);
+    split.Finish();
+}
+
+TLineSplitter::TLineSplitter(std::function<void(std::string_view)> onLine)
+    : onLine_(std::move(onLine)) {
+    line_.reserve(MaxLineLen);
+}
+
+bool TLineSplitter::Feed(const char* data, std::size_t size) {
+    if (ended_)
+        return false;
+    for (std::size_t i = 0; i < size; ++i) {
+        const char c = data[i];
+        if (c == '\n' && afterCR_) {
+            afterCR_ = false;
+            continue;
+        }
+        afterCR_ = false;
+        if (c == 26) {
+            ended_ = true;
+            return false;
+        }
+        if (c == '\r' || c == '\n') {
+            onLine_(line_);
+            line_.clear();
+            pending_ = false;
+            afterCR_ = c == '\r';
+            continue;
+        }
+        pending_ = true;
+        if (line_.size() < MaxLineLen)
+            line_.push_back(c);
+    }
+    return true;
+}
+
+void TLineSplitter::Finish() {
+    if (pending_)
+        onLine_(line_);
+    pending_ = false;
 }
 
 void WriteTextLines(const std::string& path, int count,

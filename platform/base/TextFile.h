@@ -23,6 +23,24 @@ inline constexpr std::size_t MaxLineLen = 255;
 // cannot be opened or is no regular file, EReadError when reading fails.
 void ReadTextLines(const std::string& path, const std::function<void(std::string_view)>& onLine);
 
+// The reading rules over bytes that come in pieces, as a file's reads give them: a line end
+// or a Ctrl+Z may fall on any seam between two pieces.
+class TLineSplitter {
+public:
+    explicit TLineSplitter(std::function<void(std::string_view)> onLine);
+    // False once a Ctrl+Z has ended the text; what follows is not wanted.
+    bool Feed(const char* data, std::size_t size);
+    // Gives the last line when no line end closed it.
+    void Finish();
+
+private:
+    std::function<void(std::string_view)> onLine_;
+    std::string line_;
+    bool pending_ = false; // bytes seen since the last line end
+    bool afterCR_ = false; // an LF right after CR belongs to the same line end
+    bool ended_ = false;
+};
+
 // Throws EFCreateError when the file cannot be created or put in place, EWriteError when
 // writing fails.
 void WriteTextLines(const std::string& path, int count,
