@@ -97,8 +97,9 @@ protected:
         if (::geteuid() == 0) {
             ASSERT_EQ(::chown(path.c_str(), 0, 4242), 0);
         }
-        ::setxattr(path.c_str(), "user.xdg.comment", "mine", 4, 0);
+        xattrs = ::setxattr(path.c_str(), "user.xdg.comment", "mine", 4, 0) == 0;
     }
+    bool xattrs = false;
 
     static std::string Crlf(const std::vector<std::string>& lines) {
         std::string bytes;
@@ -212,9 +213,12 @@ TEST_F(SaveFaultTest, EveryFailingCallOfASaveShowsItsBoxAndKeepsTheOldFiles) {
             }
         }
         EXPECT_TRUE(catalogFailed);
-        for (const TSysCall call :
-             {TSysCall::Open, TSysCall::Write, TSysCall::Fsync, TSysCall::Close, TSysCall::Fstat})
+        for (const TSysCall call : {TSysCall::Open, TSysCall::Write, TSysCall::Fsync,
+                                    TSysCall::Close, TSysCall::Fstat, TSysCall::Link})
             EXPECT_TRUE(failing.count(call)) << SysCallName(call);
+        if (xattrs) {
+            EXPECT_TRUE(failing.count(TSysCall::SetXattr));
+        }
         EXPECT_TRUE(failing.count(road.hardLink ? TSysCall::Unlink : TSysCall::Rename));
         if (::geteuid() == 0) {
             EXPECT_TRUE(failing.count(TSysCall::Fchown));
@@ -271,8 +275,8 @@ TEST_F(SaveFaultTest, EveryFailingCallOfTheSettingsSaveShowsItsBoxAndKeepsTheOld
         EXPECT_EQ(user.Boxes[0].Text, "Unable to write to " + ini);
         EXPECT_EQ(ReadFile(ini), oldIni);
     }
-    for (const TSysCall call :
-         {TSysCall::Open, TSysCall::Write, TSysCall::Fsync, TSysCall::Rename, TSysCall::Close})
+    for (const TSysCall call : {TSysCall::Open, TSysCall::Write, TSysCall::Fsync, TSysCall::Link,
+                                TSysCall::Rename, TSysCall::Close})
         EXPECT_TRUE(failing.count(call)) << SysCallName(call);
 }
 
