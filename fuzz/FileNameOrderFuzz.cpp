@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (!in.Empty()) {
         // Mostly well-formed lines with names, groups and descriptions that collide; now
         // and then a short or odd one, which the streamed way must leave to the plain way.
-        if (in.Byte() % 16 == 0)
+        if (in.Byte() % 64 == 0)
             list.Add(in.Text(260));
         else
             list.Add(MakeLine(in.Word(3), in.Word(2), in.Word(3)));
