@@ -17,13 +17,18 @@ using platform::TStringList;
 
 namespace {
 
-// Lines that do not reach their second separator convert with shifted columns; for those the
-// plain way is the safe one.
+// Lines that do not reach their second separator convert with shifted columns, and a line
+// whose separators are not blanks sorts in group order by bytes its conversion drops; for
+// those the plain way is the safe one.
 bool AllComplete(const TSortedLines& lines) {
     const std::size_t least = std::size_t(Layout.DscPosByGrp) - 1;
-    for (int i = 0; i < lines.Count(); ++i)
-        if (lines[i].size() < least || lines[i].size() > MaxTextLen)
+    const std::size_t afterGroup = std::size_t(Layout.FnmPosByGrp) - 2;
+    for (int i = 0; i < lines.Count(); ++i) {
+        const std::string_view line = lines[i];
+        if (line.size() < least || line.size() > MaxTextLen || line[afterGroup] != ' ' ||
+            line[least - 1] != ' ')
             return false;
+    }
     return true;
 }
 

@@ -17,6 +17,10 @@ PACKAGES=(
     qt6ct
     # the installed layout's validators, and the Debian package: built, checked, installed
     desktop-file-utils appstream shared-mime-info man-db dpkg-dev file lintian
+    # tests of permissions: the unprivileged test user, made with useradd
+    passwd
+    # fuzzing: clang with libFuzzer and its sanitizer runtimes (make fuzz)
+    clang libclang-rt-dev
 )
 
 missing=()

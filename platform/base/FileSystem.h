@@ -7,7 +7,7 @@
 namespace platform {
 
 bool FileExists(const std::string& path);
-// Whether the file can be opened for reading now.
+// Whether the file is a regular one that can be opened for reading now.
 bool CanReadFile(const std::string& path);
 // The path itself when it exists; otherwise the file in the same folder whose name equals it
 // with ASCII letter case ignored: the only one, or of several the only one whose extension

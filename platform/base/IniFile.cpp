@@ -5,13 +5,17 @@
 #include "platform/base/TextCompare.h"
 #include "platform/base/TextFile.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <limits>
+#include <sys/stat.h>
 
 namespace platform {
 
 namespace {
 
-std::string Trim(const std::string& s) {
+// Views, not copies: every lookup of a key walks the lines of the file.
+std::string_view Trim(std::string_view s) {
     std::size_t first = 0;
     std::size_t last = s.size();
     while (first < last && (s[first] == ' ' || s[first] == '\t'))
@@ -21,8 +25,8 @@ std::string Trim(const std::string& s) {
     return s.substr(first, last - first);
 }
 
-bool IsSectionLine(const std::string& line, std::string* name = nullptr) {
-    const std::string t = Trim(line);
+bool IsSectionLine(std::string_view line, std::string_view* name = nullptr) {
+    const std::string_view t = Trim(line);
     if (t.size() < 2 || t.front() != '[' || t.back() != ']')
         return false;
     if (name)
@@ -30,9 +34,9 @@ bool IsSectionLine(const std::string& line, std::string* name = nullptr) {
     return true;
 }
 
-bool KeyOfLine(const std::string& line, std::string& key, std::string& value) {
+bool KeyOfLine(std::string_view line, std::string_view& key, std::string_view& value) {
     const std::size_t eq = line.find('=');
-    if (eq == std::string::npos)
+    if (eq == std::string_view::npos)
         return false;
     key = Trim(line.substr(0, eq));
     value = Trim(line.substr(eq + 1));
@@ -43,29 +47,55 @@ bool KeyOfLine(const std::string& line, std::string& key, std::string& value) {
 
 TIniFile::TIniFile(std::string path) : path_(std::move(path)) {
     try {
-        ReadTextLines(path_, [this](std::string_view line) { lines_.emplace_back(line); });
+        ReadTextLines(path_, [this](std::string_view line) {
+            if (IsSectionLine(line))
+                sections_.push_back(lines_.size());
+            lines_.emplace_back(line);
+        });
     } catch (const EFileError&) {
-        // A file that is missing or cannot be read reads as empty.
+        // A file that is missing or cannot be read reads as empty; one that is there is not
+        // written over, since its lines would be lost.
         lines_.clear();
+        sections_.clear();
+        struct stat st {};
+        unreadable_ = ::stat(path_.c_str(), &st) == 0 || errno != ENOENT;
     }
 }
 
+void TIniFile::Inserted(std::size_t at) {
+    auto i = std::lower_bound(sections_.begin(), sections_.end(), at);
+    for (auto j = i; j != sections_.end(); ++j)
+        ++*j;
+    if (IsSectionLine(lines_[at]))
+        sections_.insert(i, at);
+}
+
+void TIniFile::Replaced(std::size_t at) {
+    const auto i = std::lower_bound(sections_.begin(), sections_.end(), at);
+    const bool was = i != sections_.end() && *i == at;
+    const bool is = IsSectionLine(lines_[at]);
+    if (was && !is)
+        sections_.erase(i);
+    else if (is && !was)
+        sections_.insert(i, at);
+}
+
 int TIniFile::FindSection(const std::string& section) const {
-    std::string name;
-    for (std::size_t i = 0; i < lines_.size(); ++i)
+    std::string_view name;
+    for (const std::size_t i : sections_)
         if (IsSectionLine(lines_[i], &name) && CompareText(name, section) == 0)
             return int(i);
     return -1;
 }
 
 int TIniFile::FindKey(int sectionLine, const std::string& key) const {
-    std::string k, v;
-    for (std::size_t i = std::size_t(sectionLine) + 1; i < lines_.size(); ++i) {
-        if (IsSectionLine(lines_[i]))
-            break;
+    const auto next =
+        std::upper_bound(sections_.begin(), sections_.end(), std::size_t(sectionLine));
+    const std::size_t end = next == sections_.end() ? lines_.size() : *next;
+    std::string_view k, v;
+    for (std::size_t i = std::size_t(sectionLine) + 1; i < end; ++i)
         if (KeyOfLine(lines_[i], k, v) && CompareText(k, key) == 0)
             return int(i);
-    }
     return -1;
 }
 
@@ -77,9 +107,9 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
     const int k = FindKey(s, key);
     if (k < 0)
         return def;
-    std::string name, value;
+    std::string_view name, value;
     KeyOfLine(lines_[std::size_t(k)], name, value);
-    return value;
+    return std::string(value);
 }
 
 bool TIniFile::ParseInteger(std::string text, std::int32_t& value) {
@@ -141,14 +171,17 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
     int s = FindSection(section);
     if (s < 0) {
         lines_.push_back("[" + section + "]");
+        Inserted(lines_.size() - 1);
         lines_.push_back(key + "=" + value);
+        Inserted(lines_.size() - 1);
         return;
     }
     const int k = FindKey(s, key);
     if (k >= 0) {
-        std::string name, old;
+        std::string_view name, old;
         KeyOfLine(lines_[std::size_t(k)], name, old);
-        lines_[std::size_t(k)] = name + "=" + value;
+        lines_[std::size_t(k)] = std::string(name) + "=" + value;
+        Replaced(std::size_t(k));
         return;
     }
     // A new key goes after the section's last key, before any blank lines that end it.
@@ -160,6 +193,7 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
         ++end;
     }
     lines_.insert(lines_.begin() + std::ptrdiff_t(at), key + "=" + value);
+    Inserted(at);
 }
 
 void TIniFile::WriteInteger(const std::string& section, const std::string& key,
@@ -174,6 +208,8 @@ void TIniFile::WriteBool(const std::string& section, const std::string& key, boo
 void TIniFile::UpdateFile() {
     if (!dirty_)
         return;
+    if (unreadable_)
+        throw EIniFileError("Unable to write to " + path_);
     try {
         WriteTextLines(path_, int(lines_.size()),
                        [this](int i) { return std::string_view(lines_[std::size_t(i)]); });

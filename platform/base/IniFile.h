@@ -32,7 +32,8 @@ public:
     void WriteInteger(const std::string& section, const std::string& key, std::int32_t value);
     void WriteBool(const std::string& section, const std::string& key, bool value);
 
-    // Puts the written keys on disk; throws EIniFileError "Unable to write to <path>".
+    // Puts the written keys on disk; throws EIniFileError "Unable to write to <path>", also
+    // for a file that is there but could not be read.
     void UpdateFile();
 
     // The conversion of a value text, exposed for its own tests.
@@ -44,9 +45,15 @@ private:
     // Index of the key's line within the section, or -1.
     int FindKey(int sectionLine, const std::string& key) const;
 
+    // Keeps the section lines' indices in step with a line put in or changed.
+    void Inserted(std::size_t at);
+    void Replaced(std::size_t at);
+
     std::string path_;
     std::vector<std::string> lines_;
+    std::vector<std::size_t> sections_; // the section lines, ascending: a lookup skips the rest
     bool dirty_ = false;
+    bool unreadable_ = false;
 };
 
 } // namespace platform

@@ -69,6 +69,21 @@ TEST_P(FileNameOrderTest, LinesShortOfTheirColumnsAreTakenAsTheyStand) {
     EXPECT_EQ(Streamed(list), Reference(list));
 }
 
+TEST_P(FileNameOrderTest, LinesWhoseSeparatorsAreNotBlanksAreTakenAsTheyStand) {
+    // Such a line sorts in group order by the byte its conversion drops.
+    for (const std::size_t separator :
+         {std::size_t(Layout.FnmPosByGrp) - 2, std::size_t(Layout.DscPosByGrp) - 2}) {
+        SCOPED_TRACE(separator);
+        TSortedLines list(true);
+        list.Add(MakeLine("", "", "a"));
+        list.Add(MakeLine("", "", "aa"));
+        std::string odd = MakeLine("", "", "<<<");
+        odd[separator] = '<';
+        list.Add(odd);
+        EXPECT_EQ(Streamed(list), Reference(list));
+    }
+}
+
 TEST_P(FileNameOrderTest, AnEmptyListGivesNothing) {
     EXPECT_TRUE(Streamed(TSortedLines(true)).empty());
 }

@@ -14,7 +14,7 @@ set(ALLOW_core "text;platform/base;core")
 set(ALLOW_platform/ui "platform/base;platform/ui;Qt")
 set(ALLOW_dialogs "text;platform/base;core;platform/ui;dialogs")
 set(ALLOW_app "text;platform/base;core;platform/ui;dialogs;app")
-set(ALLOW_fuzz "text;platform/base;core")
+set(ALLOW_fuzz "text;platform/base;core;fuzz")
 set(ROOMS text platform/base core platform/ui dialogs app fuzz)
 set(PROJECT_TOPS text core platform app dialogs tests bench fuzz)
 

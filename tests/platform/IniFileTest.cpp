@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/base/IniFile.h"
+#include "platform/base/SafeWrite.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -102,6 +104,50 @@ TEST_F(IniFileTest, AFileThatCannotBeWrittenSaysSo) {
     } catch (const EIniFileError& e) {
         EXPECT_EQ(std::string(e.what()), "Unable to write to " + blocked + "/qiva.INI");
     }
+}
+
+TEST_F(IniFileTest, AFileThatIsThereButCannotBeReadIsNeverWrittenOver) {
+    const std::string old = "; notes of the user\r\n[Data]\r\nFileName=old\r\n";
+    Write(old);
+    // The reading fails as a failing disk would make it fail.
+    SetFaultHook([](TSysCall call) { return call == TSysCall::Open ? EIO : 0; });
+    TIniFile ini(path_);
+    SetFaultHook({});
+    EXPECT_EQ(ini.ReadString("Data", "FileName", "default"), "default");
+    ini.WriteString("Data", "FileName", "new");
+    try {
+        ini.UpdateFile();
+        FAIL() << "written over";
+    } catch (const EIniFileError& e) {
+        EXPECT_EQ(std::string(e.what()), "Unable to write to " + path_);
+    }
+    EXPECT_EQ(Read(), old);
+}
+
+TEST_F(IniFileTest, WritesThatAddOrChangeSectionLinesKeepEveryLookupRight) {
+    Write("[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n[C]\r\nz=3\r\n");
+    TIniFile ini(path_);
+    ini.WriteString("A", "new", "a");    // a line put in before sections B and C
+    ini.WriteString("B", "[late", "b]"); // a key line that reads as a section line
+    ini.WriteString("D", "w", "4");      // a section of its own at the end
+    ini.WriteString("B", "y", "two");
+    struct Case {
+        const char *section, *key, *value;
+    } cases[] = {
+        {"A", "x", "1"}, {"A", "new", "a"},    {"B", "y", "two"}, {"C", "z", "3"},
+        {"D", "w", "4"}, {"late=b", "q", "-"}, {"C", "y", "-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + "/" + c.key);
+        EXPECT_EQ(ini.ReadString(c.section, c.key, "-"), c.value);
+    }
+    ini.UpdateFile();
+    EXPECT_EQ(Read(), "[A]\r\nx=1\r\nnew=a\r\n\r\n[B]\r\ny=two\r\n[late=b]\r\n[C]\r\nz=3\r\n"
+                      "[D]\r\nw=4\r\n");
+    // Read again from the file, the same answers.
+    const TIniFile again(path_);
+    for (const Case& c : cases)
+        EXPECT_EQ(again.ReadString(c.section, c.key, "-"), c.value) << c.section << "/" << c.key;
 }
 
 } // namespace

@@ -221,7 +221,8 @@ TEST_F(TextFileTest, OldFileStaysUntilTheNewOneIsComplete) {
 }
 
 TEST_F(TextFileTest, KeepsThePermissionBits) {
-    for (mode_t mode : {mode_t(0640), mode_t(0755), mode_t(0600), mode_t(0444)}) {
+    // A read-only file is not the user's to replace: SafeWriteTest covers it.
+    for (mode_t mode : {mode_t(0640), mode_t(0755), mode_t(0600), mode_t(0604)}) {
         SCOPED_TRACE(mode);
         const std::string path = Path("cat.qvc");
         Spit(path, "old\r\n");

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The one writer of catalog, group and settings files.
+//
+// A file is replaced whole: the new content goes to a temporary file in the same folder (an
+// unnamed one where the file system has them), is flushed, takes the old file's mode, owner
+// and group (where the user may), access list and extended attributes, and is renamed over
+// the old file. Only a file the user could have written in place is replaced, and only a
+// regular file. Where a rename would lose something (a file with several hard links, one in
+// a folder the user cannot write, one whose owner the user could not give back), the file
+// is written in place after a full backup copy, which stays until the new content is on
+// disk (in the file's folder, or in $XDG_CACHE_HOME/scrivello when that folder is not
+// writable); a save cut short there is rolled back from the backup when the file is next read
+// or saved. A save that fails leaves the old file as it was and no temporary file behind; the
+// temporaries of a save that was killed are removed by the next save of the same file.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+using TByteSink = std::function<void(std::string_view)>;
+
+// Throws EFCreateError when the file may not or cannot be replaced, EWriteError when writing
+// or flushing fails; an exception from write passes through. Either way nothing changed.
+void ReplaceFileAtomically(const std::string& path,
+                           const std::function<void(const TByteSink&)>& write);
+
+// Puts back the old content of a file whose in-place save was cut short; nothing when there
+// was none. Throws EFOpenError when a rollback is due and cannot be done.
+void RecoverInterruptedSave(const std::string& path);
+
+// The system calls of the writer, for the fault seam.
+enum class TSysCall {
+    Stat,
+    Access,
+    Open,
+    OpenUnnamed,
+    Read,
+    Write,
+    Fsync,
+    Ftruncate,
+    Fstat,
+    Fchmod,
+    Fchown,
+    ListXattr,
+    GetXattr,
+    SetXattr,
+    RemoveXattr,
+    Link,
+    Rename,
+    Unlink,
+    Flock,
+    MkDir,
+    Close,
+};
+const char* SysCallName(TSysCall call);
+
+// Runs before every system call of the writer; a result other than 0 fails that call with
+// the result as its errno. Tests install one to fail the N-th call; an empty hook removes it.
+using TFaultHook = std::function<int(TSysCall)>;
+void SetFaultHook(TFaultHook hook);
+
+} // namespace platform

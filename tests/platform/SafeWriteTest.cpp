@@ -1,0 +1,569 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The writer under failing system calls, with metadata to keep, links, unwritable folders,
+// special files and the leftovers of killed saves. Run as root, the suite runs this program
+// as the unprivileged test user, so permission bits count.
+#include "platform/base/SafeWrite.h"
+#include "platform/base/FileErrors.h"
+#include "platform/base/TextFile.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Spit(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string Crlf(const Lines& lines) {
+    std::string bytes;
+    for (const std::string& line : lines)
+        bytes += line + "\r\n";
+    return bytes;
+}
+
+void Write(const std::string& path, const Lines& lines) {
+    WriteTextLines(path, int(lines.size()),
+                   [&](int i) { return std::string_view(lines[std::size_t(i)]); });
+}
+
+Lines Read(const std::string& path) {
+    Lines lines;
+    ReadTextLines(path, [&](std::string_view line) { lines.emplace_back(line); });
+    return lines;
+}
+
+// Catalog-like lines, well over the writer's 1 MiB buffer.
+Lines Catalog(char mark, int count = 16000) {
+    Lines lines;
+    for (int i = 0; i < count; ++i)
+        lines.push_back(std::string(1, mark) + std::to_string(i) + std::string(80, mark));
+    return lines;
+}
+
+struct stat Stat(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st;
+}
+
+std::map<std::string, std::string> Xattrs(const std::string& path) {
+    std::map<std::string, std::string> result;
+    char names[4096];
+    const ssize_t size = ::llistxattr(path.c_str(), names, sizeof names);
+    for (ssize_t at = 0; size > 0 && at < size;) {
+        const std::string name = names + at;
+        at += ssize_t(name.size()) + 1;
+        char value[4096];
+        const ssize_t got = ::lgetxattr(path.c_str(), name.c_str(), value, sizeof value);
+        if (got >= 0 && name.rfind("security.", 0) != 0)
+            result[name] = std::string(value, std::size_t(got));
+    }
+    return result;
+}
+
+// An access list in the kernel's own form: a version, then tag, permissions and id of each
+// entry, in the order of the tags.
+struct AclEntry {
+    std::uint16_t tag, perm;
+    std::uint32_t id;
+};
+std::string Acl(std::initializer_list<AclEntry> entries) {
+    std::string bytes(4, '\0');
+    const std::uint32_t version = 2;
+    std::memcpy(bytes.data(), &version, 4);
+    for (const AclEntry& e : entries) {
+        char raw[8];
+        std::memcpy(raw, &e.tag, 2);
+        std::memcpy(raw + 2, &e.perm, 2);
+        std::memcpy(raw + 4, &e.id, 4);
+        bytes.append(raw, 8);
+    }
+    return bytes;
+}
+constexpr std::uint32_t NoId = 0xFFFFFFFF;
+enum : std::uint16_t { UserObj = 1, User = 2, GroupObj = 4, Mask = 0x10, Other = 0x20 };
+
+// Fails the n-th system call of the writer (counted from 1), and with persist every later
+// one too, like a disk that has gone; the first failure is remembered.
+struct Faults {
+    int failAt = 0;
+    bool persist = false;
+    bool noUnnamed = false;
+    int count = 0;
+    std::optional<TSysCall> failed;
+
+    int operator()(TSysCall call) {
+        if (noUnnamed && call == TSysCall::OpenUnnamed)
+            return EOPNOTSUPP;
+        ++count;
+        if (failAt == 0 || count < failAt || (count > failAt && !persist))
+            return 0;
+        if (!failed)
+            failed = call;
+        return call == TSysCall::Write ? ENOSPC : EIO;
+    }
+};
+
+class SafeWriteTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        char pattern[] = "/tmp/qiva-safewrite-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        dir = pattern;
+        cache = dir + "/cache";
+        ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+    }
+    void TearDown() override {
+        SetFaultHook({});
+        for (const auto& e : fs::recursive_directory_iterator(dir))
+            if (e.is_directory() && !e.is_symlink())
+                ::chmod(e.path().c_str(), 0755);
+        ::chmod(dir.c_str(), 0755);
+        fs::remove_all(dir);
+    }
+
+    std::string Path(const std::string& name) const { return dir + "/" + name; }
+
+    // Every name under the folder and in the cache, so a left-over temporary or backup shows.
+    std::set<std::string> Entries() const {
+        std::set<std::string> names;
+        for (const auto& e : fs::recursive_directory_iterator(dir)) {
+            if (e.is_directory() && !e.is_symlink())
+                continue;
+            names.insert(e.path().lexically_relative(dir).string());
+        }
+        return names;
+    }
+
+    bool XattrsSupported() {
+        const std::string probe = Path("probe");
+        Spit(probe, "");
+        const bool ok = ::setxattr(probe.c_str(), "user.probe", "1", 1, 0) == 0;
+        fs::remove(probe);
+        return ok;
+    }
+
+    std::string dir;
+    std::string cache;
+};
+
+// How a save reaches its file: each takes another road through the writer.
+struct Road {
+    const char* name;
+    bool noUnnamed;
+    bool needsNonRoot;
+    std::string file;              // the file written, under the test folder
+    std::set<std::string> entries; // what the folder holds when nothing is left over
+    std::set<TSysCall> mustFailOn; // calls whose failure must fail the save
+    std::function<void(SafeWriteTest&)> arrange;
+};
+
+} // namespace
+
+TEST_F(SafeWriteTest, EveryFailingCallLeavesTheOldFileWholeOrWritesTheNewOne) {
+    const Lines oldLines = Catalog('o');
+    const Lines newLines = Catalog('n', 17000);
+    const std::string oldBytes = Crlf(oldLines);
+    const std::string newBytes = Crlf(newLines);
+    const bool xattrs = XattrsSupported();
+    auto plain = [&](SafeWriteTest& t) {
+        Spit(t.Path("cat.qvc"), oldBytes);
+        ::chmod(t.Path("cat.qvc").c_str(), 0640);
+        if (xattrs)
+            ::setxattr(t.Path("cat.qvc").c_str(), "user.xdg.comment", "kept", 4, 0);
+    };
+    const std::set<TSysCall> replaceCalls = {TSysCall::Write,  TSysCall::Fsync, TSysCall::Rename,
+                                             TSysCall::Fchmod, TSysCall::Close, TSysCall::Stat};
+    std::vector<Road> roads = {
+        {"unnamed temporary", false, false, "cat.qvc", {"cat.qvc"}, replaceCalls, plain},
+        {"named temporary", true, false, "cat.qvc", {"cat.qvc"}, replaceCalls, plain},
+        {"hard link, written in place",
+         false,
+         false,
+         "cat.qvc",
+         {"cat.qvc", "link.qvc"},
+         {TSysCall::Write, TSysCall::Fsync, TSysCall::Read, TSysCall::Ftruncate, TSysCall::Link,
+          TSysCall::Unlink},
+         [&](SafeWriteTest& t) {
+             plain(t);
+             fs::create_hard_link(t.Path("cat.qvc"), t.Path("link.qvc"));
+         }},
+        {"hard link, named backup",
+         true,
+         false,
+         "cat.qvc",
+         {"cat.qvc", "link.qvc"},
+         {TSysCall::Write, TSysCall::Fsync, TSysCall::Rename, TSysCall::Unlink},
+         [&](SafeWriteTest& t) {
+             plain(t);
+             fs::create_hard_link(t.Path("cat.qvc"), t.Path("link.qvc"));
+         }},
+        {"folder the user cannot write, backup in the cache",
+         false,
+         true,
+         "ro/cat.qvc",
+         {"ro/cat.qvc"},
+         {TSysCall::Write, TSysCall::Fsync, TSysCall::Link, TSysCall::Unlink},
+         [&](SafeWriteTest& t) {
+             fs::create_directory(t.Path("ro"));
+             Spit(t.Path("ro/cat.qvc"), oldBytes);
+             ::chmod(t.Path("ro").c_str(), 0555);
+         }},
+    };
+
+    for (const Road& road : roads) {
+        if (road.needsNonRoot && ::geteuid() == 0)
+            continue; // the suite runs this program as the test user; by hand as root it cannot
+        for (const bool persist : {false, true}) {
+            SCOPED_TRACE(std::string(road.name) +
+                         (persist ? ", every call failing from then on" : ", one call failing"));
+            const std::string path = Path(road.file);
+            auto fresh = [&] {
+                for (const auto& e : fs::directory_iterator(dir)) {
+                    ::chmod(e.path().c_str(), 0755);
+                    fs::remove_all(e.path());
+                }
+                road.arrange(*this);
+            };
+
+            fresh();
+            const struct stat before = Stat(path);
+            const auto attributes = Xattrs(path);
+            Faults counting;
+            counting.noUnnamed = road.noUnnamed;
+            SetFaultHook([&](TSysCall c) { return counting(c); });
+            Write(path, newLines);
+            SetFaultHook({});
+            ASSERT_EQ(Slurp(path), newBytes);
+            const int calls = counting.count;
+            ASSERT_GT(calls, 10);
+
+            std::set<TSysCall> failedSaves;
+            for (int n = 1; n <= calls; ++n) {
+                fresh();
+                const ino_t inode = Stat(path).st_ino;
+                Faults faults;
+                faults.failAt = n;
+                faults.persist = persist;
+                faults.noUnnamed = road.noUnnamed;
+                SetFaultHook([&](TSysCall c) { return faults(c); });
+                std::string error;
+                try {
+                    Write(path, newLines);
+                } catch (const EFCreateError& e) {
+                    error = e.what();
+                    EXPECT_EQ(error, "Cannot create file " + path);
+                } catch (const EWriteError& e) {
+                    error = e.what();
+                    EXPECT_EQ(error, "Write error on file " + path);
+                }
+                SetFaultHook({});
+                ASSERT_TRUE(faults.failed);
+                SCOPED_TRACE("call " + std::to_string(n) + ", " + SysCallName(*faults.failed) +
+                             (error.empty() ? ", saved" : ", " + error));
+                if (!error.empty()) {
+                    failedSaves.insert(*faults.failed);
+                    if (persist)
+                        RecoverInterruptedSave(path); // as the next reading does
+                    EXPECT_EQ(Slurp(path), oldBytes);
+                } else {
+                    EXPECT_EQ(Slurp(path), newBytes);
+                }
+                if (persist && !error.empty())
+                    Write(path, newLines); // the next save clears what this one left
+                EXPECT_EQ(Entries(), road.entries);
+                const struct stat after = Stat(path);
+                EXPECT_EQ(after.st_mode, before.st_mode);
+                EXPECT_EQ(after.st_nlink, before.st_nlink);
+                EXPECT_EQ(Xattrs(path), attributes);
+                if (road.entries.count("link.qvc")) {
+                    EXPECT_EQ(after.st_ino, inode);
+                    EXPECT_EQ(Slurp(Path("link.qvc")), Slurp(path));
+                }
+            }
+            for (const TSysCall call : road.mustFailOn)
+                EXPECT_TRUE(failedSaves.count(call)) << SysCallName(call);
+        }
+    }
+}
+
+TEST_F(SafeWriteTest, KeepsModeAccessListAndExtendedAttributes) {
+    if (!XattrsSupported())
+        GTEST_SKIP() << "this file system keeps no extended attributes";
+    const std::string path = Path("cat.qvc");
+    Spit(path, "old\r\n");
+    ::chmod(path.c_str(), 0600);
+    const std::string acl = Acl({{UserObj, 6, NoId},
+                                 {User, 6, 4242},
+                                 {GroupObj, 4, NoId},
+                                 {Mask, 6, NoId},
+                                 {Other, 0, NoId}});
+    if (::setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0)
+        GTEST_SKIP() << "this file system keeps no access lists";
+    ASSERT_EQ(::setxattr(path.c_str(), "user.xdg.comment", "my notes", 8, 0), 0);
+    ASSERT_EQ(::setxattr(path.c_str(), "user.empty", "", 0, 0), 0);
+    const auto before = Xattrs(path);
+    const mode_t mode = Stat(path).st_mode;
+    ASSERT_EQ(before.size(), 3u);
+
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named temporary" : "unnamed temporary");
+        SetFaultHook(
+            [&](TSysCall c) { return named && c == TSysCall::OpenUnnamed ? EOPNOTSUPP : 0; });
+        Write(path, {"new", std::to_string(named)});
+        SetFaultHook({});
+        EXPECT_EQ(Read(path), (Lines{"new", std::to_string(named)}));
+        EXPECT_EQ(Xattrs(path), before);
+        EXPECT_EQ(Stat(path).st_mode, mode);
+    }
+}
+
+TEST_F(SafeWriteTest, AFolderDefaultAccessListReachesNewFilesButNotOldOnes) {
+    if (!XattrsSupported())
+        GTEST_SKIP() << "this file system keeps no extended attributes";
+    fs::create_directory(Path("shared"));
+    const std::string old = Path("shared/old.qvc");
+    Spit(old, "old\r\n");
+    ::chmod(old.c_str(), 0640);
+    const std::string def = Acl({{UserObj, 7, NoId},
+                                 {User, 7, 4242},
+                                 {GroupObj, 5, NoId},
+                                 {Mask, 7, NoId},
+                                 {Other, 5, NoId}});
+    if (::setxattr(Path("shared").c_str(), "system.posix_acl_default", def.data(), def.size(), 0) !=
+        0)
+        GTEST_SKIP() << "this file system keeps no access lists";
+
+    Write(old, {"new"});
+    Write(Path("shared/made.qvc"), {"made"});
+
+    EXPECT_EQ(Xattrs(old).count("system.posix_acl_access"), 0u);
+    EXPECT_EQ(Stat(old).st_mode & 07777, 0640u);
+    EXPECT_EQ(Xattrs(Path("shared/made.qvc")).count("system.posix_acl_access"), 1u);
+}
+
+TEST_F(SafeWriteTest, HardLinksStayOneFile) {
+    const std::string path = Path("cat.qvc");
+    Spit(path, "old\r\n");
+    fs::create_hard_link(path, Path("other.qvc"));
+    const ino_t inode = Stat(path).st_ino;
+
+    Write(path, {"new"});
+
+    EXPECT_EQ(Stat(path).st_ino, inode);
+    EXPECT_EQ(Stat(path).st_nlink, 2u);
+    EXPECT_EQ(Slurp(Path("other.qvc")), "new\r\n");
+    EXPECT_EQ(Entries(), (std::set<std::string>{"cat.qvc", "other.qvc"}));
+}
+
+TEST_F(SafeWriteTest, PermissionsOfFileAndFolderDecide) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permission bits do not stop the superuser; the suite runs this program "
+                        "as the test user";
+    fs::create_directory(Path("ro"));
+    Spit(Path("ro/cat.qvc"), "old\r\n");
+    Spit(Path("ro/locked.qvc"), "locked\r\n");
+    ::chmod(Path("ro/locked.qvc").c_str(), 0444);
+    Spit(Path("readonly.qvc"), "kept\r\n");
+    ::chmod(Path("readonly.qvc").c_str(), 0444);
+    ::chmod(Path("ro").c_str(), 0555);
+    const ino_t inode = Stat(Path("ro/cat.qvc")).st_ino;
+
+    // Writable, in a folder that is not: written in place, its backup in the cache.
+    Write(Path("ro/cat.qvc"), {"new"});
+    EXPECT_EQ(Slurp(Path("ro/cat.qvc")), "new\r\n");
+    EXPECT_EQ(Stat(Path("ro/cat.qvc")).st_ino, inode);
+
+    struct Refused {
+        std::string path, bytes;
+    } refused[] = {
+        {Path("readonly.qvc"), "kept\r\n"},    // read-only file in a writable folder
+        {Path("ro/locked.qvc"), "locked\r\n"}, // read-only file in a read-only folder
+        {Path("ro/new.qvc"), ""},              // a new file in a read-only folder
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.path);
+        try {
+            Write(r.path, {"new"});
+            ADD_FAILURE() << "written";
+        } catch (const EFCreateError& e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot create file " + r.path);
+        }
+        EXPECT_EQ(Slurp(r.path), r.bytes);
+    }
+    EXPECT_EQ(Entries(), (std::set<std::string>{"readonly.qvc", "ro/cat.qvc", "ro/locked.qvc"}));
+}
+
+TEST_F(SafeWriteTest, SpecialFilesAreRefusedAtOnce) {
+    ASSERT_EQ(::mkfifo(Path("fifo.qvc").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", Path("zero.qvc"));
+    fs::create_symlink("/dev/null", Path("null.qvc"));
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = Path("socket.qvc");
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+    for (const char* name : {"fifo.qvc", "zero.qvc", "null.qvc", "socket.qvc"}) {
+        SCOPED_TRACE(name);
+        const std::string path = Path(name);
+        // A blocking open never returns: give up on the program rather than hang the suite.
+        auto refused = std::async(std::launch::async, [&] {
+            std::string messages;
+            try {
+                Read(path);
+            } catch (const EFOpenError& e) {
+                messages += e.what();
+            }
+            messages += "|";
+            try {
+                Write(path, {"x"});
+            } catch (const EFCreateError& e) {
+                messages += e.what();
+            }
+            return messages;
+        });
+        if (refused.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            ADD_FAILURE() << "blocked";
+            std::_Exit(1);
+        }
+        EXPECT_EQ(refused.get(), "Cannot open file " + path + "|Cannot create file " + path);
+    }
+    ::close(sock);
+    struct stat st {};
+    ASSERT_EQ(::lstat(Path("fifo.qvc").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(fs::read_symlink(Path("null.qvc")), "/dev/null");
+    EXPECT_EQ(Entries(), (std::set<std::string>{"fifo.qvc", "zero.qvc", "null.qvc", "socket.qvc"}));
+}
+
+TEST_F(SafeWriteTest, TheNextSaveRemovesTemporariesThatKilledSavesLeft) {
+    const std::string path = Path("cat.qvc");
+    Spit(path, "old\r\n");
+    Spit(Path(".cat.qvc.qiva-tmp-Ab12Cd"), "stale, from a killed save");
+    Spit(Path(".cat.qvc.qiva-tmp-Zz99Yy"), "another");
+    Spit(Path(".cat.qvc.qiva-tmp-live01"), "a save going on elsewhere");
+    Spit(Path(".cat.qvc.qiva-tmp-short"), "not a name the writer gives");
+    Spit(Path(".other.qvc.qiva-tmp-Ab12Cd"), "another file's");
+    const int live = ::open(Path(".cat.qvc.qiva-tmp-live01").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(live, LOCK_EX), 0);
+
+    Write(path, {"new"});
+
+    EXPECT_EQ(Slurp(path), "new\r\n");
+    EXPECT_EQ(Entries(),
+              (std::set<std::string>{"cat.qvc", ".cat.qvc.qiva-tmp-live01",
+                                     ".cat.qvc.qiva-tmp-short", ".other.qvc.qiva-tmp-Ab12Cd"}));
+    ::close(live);
+}
+
+TEST_F(SafeWriteTest, AnInPlaceSaveCutShortIsRolledBackBeforeTheFileIsUsed) {
+    const std::string oldBytes = Crlf({"old 1", "old 2", "old 3"});
+    const std::string torn = "new 1\r\nnew 2\r\nne";
+    struct Case {
+        const char* name;
+        std::string backup; // where the killed save left its backup
+        bool locked;        // held by a save still running
+        bool bySave;        // found by the next save rather than the next reading
+    } cases[] = {
+        {"backup beside, next reading", ".cat.qvc.qiva-backup", false, false},
+        {"backup beside, next save", ".cat.qvc.qiva-backup", false, true},
+        {"backup in the cache, next reading", "cache", false, false},
+        {"backup of a save still running", ".cat.qvc.qiva-backup", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Path("cat.qvc");
+        fs::remove_all(cache);
+        fs::remove(Path("link.qvc"));
+        Spit(path, torn);
+        fs::create_hard_link(path, Path("link.qvc"));
+        std::string backup = Path(c.backup);
+        if (c.backup == "cache") {
+            // The writer names it after the whole path; find the name by letting it make one.
+            fs::create_directories(cache + "/scrivello");
+            backup.clear();
+        }
+        if (!backup.empty()) {
+            Spit(backup, oldBytes);
+        } else {
+            // A first in-place save shows where the cache backup goes: fail it after the
+            // backup is named, persistently, so the backup stays as a kill would leave it.
+            Spit(path, oldBytes);
+            bool linked = false;
+            SetFaultHook([&](TSysCall call) {
+                if (call == TSysCall::Link && !linked) {
+                    linked = true;
+                    return 0;
+                }
+                return linked && call != TSysCall::Link ? EIO : 0;
+            });
+            ::chmod(dir.c_str(), 0555);
+            try {
+                Write(path, {"x"});
+            } catch (const EFileError&) {
+            }
+            SetFaultHook({});
+            ::chmod(dir.c_str(), 0755);
+            if (::geteuid() == 0)
+                continue; // root writes any folder: no backup went to the cache
+            Spit(path, torn);
+        }
+        const int holder = c.locked ? ::open(backup.c_str(), O_RDONLY) : -1;
+        if (c.locked) {
+            ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+        }
+
+        if (c.bySave) {
+            Write(path, {"saved"});
+            EXPECT_EQ(Slurp(path), "saved\r\n");
+        } else if (c.locked) {
+            EXPECT_EQ(Read(path), (Lines{"new 1", "new 2", "ne"}));
+        } else {
+            EXPECT_EQ(Read(path), (Lines{"old 1", "old 2", "old 3"}));
+            EXPECT_EQ(Slurp(Path("link.qvc")), oldBytes);
+        }
+        std::set<std::string> left = Entries();
+        if (c.locked) {
+            EXPECT_TRUE(left.count(c.backup));
+            ::close(holder);
+            fs::remove(backup);
+        } else {
+            EXPECT_EQ(left, (std::set<std::string>{"cat.qvc", "link.qvc"}));
+        }
+    }
+}
