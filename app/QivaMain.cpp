@@ -2,6 +2,7 @@
 #include "app/QivaMain.h"
 
 #include "core/FileNameOrder.h"
+#include "core/RowSearch.h"
 #include "dialogs/Glyphs.h"
 #include "dialogs/QivaAbou.h"
 #include "dialogs/QivaEAdd.h"
@@ -83,12 +84,6 @@ std::string LowerAscii(std::string s) {
             c = char(c + 32);
     return s;
 }
-
-// Empties the scratch list when a command leaves, on every path.
-struct EmptyAfter {
-    TStringList& list;
-    ~EmptyAfter() { list.Clear(); }
-};
 
 } // namespace
 
@@ -606,14 +601,19 @@ bool TMainWnd::LoadCatalog() {
             GroupList->Clear();
         listReplaced_ = true;
         ListBox.Clear();
-        if (!Settings.ByGroup) {
-            ListBox.AddBulk([&path](const std::function<void(std::string_view)>& add) {
-                ReadTextLines(path, add);
-            });
-        } else {
-            EmptyAfter empty{*FnmList};
-            FnmList->LoadFromFile(path);
-            FnmListToList();
+        ListBox.AddBulk([&path](const std::function<void(std::string_view)>& add) {
+            ReadTextLines(path, add);
+        });
+        // In group order the lines pass through FnmList into group order: done where they
+        // stand, or the list is left empty, as a refill that fails leaves it.
+        if (Settings.ByGroup) {
+            try {
+                ListBox.EditLines(
+                    [](TSortedLines& lines) { ChangeDisplayOrder(lines, false, true); });
+            } catch (...) {
+                ListBox.Clear();
+                throw;
+            }
         }
         Modified = false;
         result = true;
@@ -664,10 +664,8 @@ bool TMainWnd::SaveCatalogAs() {
             result = MessageDlg("OK to truncate filename fields?", TMsgDlgType::mtConfirmation,
                                 mbOKCancel) == mrOk;
         if (result) {
-            EmptyAfter empty{*FnmList};
             ConvertCatalog(kind);
             SetCatType(kind);
-            FnmListToList();
         } else {
             // Keeping the new name in the old kind would let the next Save write lines of
             // one kind under the other kind's extension.
@@ -681,15 +679,12 @@ bool TMainWnd::SaveCatalogAs() {
     return result;
 }
 
+// The lines that collecting the converted lines in FnmList and refilling the list from it
+// after SetCatType give, converted where they stand.
 void TMainWnd::ConvertCatalog(std::uint8_t kind) {
-    FnmList->Clear();
+    const std::uint8_t from = Settings.CatType;
     const bool byGroup = Settings.ByGroup;
-    const TSortedLines& lines = ListBox.Lines();
-    FnmList->AddBulk([&](const std::function<void(std::string_view)>& add) {
-        for (int i = 0; i < lines.Count(); ++i) {
-            add(byGroup ? ConvertLine(GrpToFnmOrder(lines[i]), kind) : ConvertLine(lines[i], kind));
-        }
-    });
+    ListBox.EditLines([&](TSortedLines& lines) { ChangeCatalogKind(lines, from, kind, byGroup); });
 }
 
 bool TMainWnd::WriteCatalog() {
@@ -705,44 +700,13 @@ bool TMainWnd::WriteCatalog() {
         WriteTextLines(Settings.FileName, lines.Count(), [&lines](int i) { return lines[i]; });
     } else {
         // The lines ListToFnmList would collect, streamed to the file without collecting them.
-        ReplaceFileAtomically(
-            Settings.FileName, [this](const std::function<void(std::string_view)>& write) {
-                ForEachInFileNameOrder(ListBox.Lines(), [&write](std::string_view line) {
-                    write(line);
-                    write("\r\n");
-                });
-            });
+        ReplaceFileAtomically(Settings.FileName,
+                              [this](const std::function<void(std::string_view)>& write) {
+                                  WriteInFileNameOrder(ListBox.Lines(), write);
+                              });
     }
     Modified = false;
     return true;
-}
-
-void TMainWnd::FnmListToList() {
-    if (!Settings.ByGroup) {
-        // The same lines in the same order: hand them over instead of copying them.
-        ListBox.TakeLines(*FnmList);
-        return;
-    }
-    ListBox.Clear();
-    const TStringList& from = *FnmList;
-    ListBox.AddBulk([&from](const std::function<void(std::string_view)>& add) {
-        for (int i = 0; i < from.Count(); ++i)
-            add(FnmToGrpOrder(from[i]));
-    });
-}
-
-void TMainWnd::ListToFnmList() {
-    FnmList->Clear();
-    const bool byGroup = Settings.ByGroup;
-    const TSortedLines& lines = ListBox.Lines();
-    FnmList->AddBulk([&](const std::function<void(std::string_view)>& add) {
-        for (int i = 0; i < lines.Count(); ++i) {
-            if (byGroup)
-                add(GrpToFnmOrder(lines[i]));
-            else
-                add(lines[i]);
-        }
-    });
 }
 
 // ---------------------------------------------------------------------------------------
@@ -751,7 +715,6 @@ void TMainWnd::ListToFnmList() {
 void TMainWnd::SetDisplayOrder(bool byGroup) {
     THourGlass hourGlass;
     THiddenWhile hidden(ListBox);
-    EmptyAfter empty{*FnmList};
     std::string remembered;
     const int selected = ListBox.ItemIndex();
     if (ListBox.Count() > 0 && selected >= 0) {
@@ -761,10 +724,11 @@ void TMainWnd::SetDisplayOrder(bool byGroup) {
         else if (!byGroup && Settings.ByGroup)
             remembered = GrpToFnmOrder(remembered);
     }
-    ListToFnmList();
+    // ListToFnmList and, in the new order, FnmListToList, done where the lines stand.
+    const bool fromGroup = Settings.ByGroup;
+    ListBox.EditLines([&](TSortedLines& lines) { ChangeDisplayOrder(lines, fromGroup, byGroup); });
     Settings.ByGroup = byGroup;
     ApplySettings();
-    FnmListToList();
     ListBox.SetItemIndex(remembered.empty() ? -1 : ListBox.IndexOf(remembered));
 }
 
@@ -914,6 +878,9 @@ void TMainWnd::MnuEditGrpListClick(TComponent*) {
 // ---------------------------------------------------------------------------------------
 // Find commands
 
+using enum TFindField;
+using enum TFindTest;
+
 namespace {
 
 std::string Quoted(const std::string& key) {
@@ -924,11 +891,8 @@ const char* const AfterCurrentRow = "\rafter current row";
 
 } // namespace
 
-int TMainWnd::FindRow(int start, const std::function<bool(const std::string&)>& matches) {
-    for (int i = std::max(0, start); i < ListBox.Count(); ++i)
-        if (matches(ListBox.Items(i)))
-            return i;
-    return -1;
+int TMainWnd::FindRow(int start, const TRowSearch& search) {
+    return qiva::FindRow(ListBox.Lines(), start, search);
 }
 
 void TMainWnd::MnuSearchFindFnmClick(TComponent*) {
@@ -960,12 +924,8 @@ void TMainWnd::MnuSearchFindFnmClick(TComponent*) {
             const bool byGroup = Settings.ByGroup;
             // In file-name order the rows stand by name, so the first one at or after the key
             // is the nearest; in group order a name must begin with it.
-            const int found = FindRow(0, [&](const std::string& line) {
-                const std::string name = LineFnm(line);
-                if (byGroup)
-                    return (ignoreCase ? StrFindNoCase(name, key) : StrFind(name, key)) == 1;
-                return ignoreCase ? StrCompNoCase(name, key) >= 0 : name.compare(key) >= 0;
-            });
+            const int found =
+                FindRow(0, {fdName, byGroup ? ftBegins : ftNotBefore, ignoreCase, ignoreCase, key});
             if (found >= 0)
                 ListBox.SetItemIndex(found);
             else
@@ -991,10 +951,8 @@ void TMainWnd::MnuSearchFindGrpClick(TComponent*) {
         if (!LastGrp.empty()) {
             const std::string key = LastGrp;
             const bool byGroup = Settings.ByGroup;
-            const int found = FindRow(0, [&](const std::string& line) {
-                const std::string group = LineGrp(line);
-                return byGroup ? StrUp(group).compare(key) >= 0 : StrFindNoCase(group, key) == 1;
-            });
+            const int found =
+                FindRow(0, {fdGroup, byGroup ? ftNotBefore : ftBegins, true, !byGroup, key});
             if (found >= 0)
                 ListBox.SetItemIndex(found);
             else
@@ -1019,10 +977,7 @@ void TMainWnd::MnuSearchFindTxtClick(TComponent*) {
         if (!LastTxt.empty()) {
             const std::string key = LastTxt;
             const bool ignoreCase = TxtIgnoreCase;
-            const int found = FindRow(0, [&](const std::string& line) {
-                const std::string dsc = LineDsc(line);
-                return (ignoreCase ? StrFindNoCase(dsc, key) : StrFind(dsc, key)) != 0;
-            });
+            const int found = FindRow(0, {fdText, ftContains, ignoreCase, ignoreCase, key});
             if (found >= 0)
                 ListBox.SetItemIndex(found);
             else
@@ -1033,12 +988,12 @@ void TMainWnd::MnuSearchFindTxtClick(TComponent*) {
     UpdateToolbar();
 }
 
-void TMainWnd::FindAgain(const std::string& message, const std::string& key,
-                         const std::function<bool(const std::string&)>& matches) {
+void TMainWnd::FindAgain(const std::string& message, const TRowSearch& search) {
+    const std::string& key = search.Key;
     if (ListBox.Count() == 0 || key.empty())
         return;
     // No wrap-around: the search ends at the last row.
-    const int found = FindRow(ListBox.ItemIndex() + 1, matches);
+    const int found = FindRow(ListBox.ItemIndex() + 1, search);
     if (found >= 0)
         ListBox.SetItemIndex(found);
     else
@@ -1053,25 +1008,19 @@ void TMainWnd::MnuSearchFindAgainClick(TComponent*) {
         const bool dos = Settings.CatType == ctDos;
         const std::string key = dos ? StrSub(LastFnm, 1, Layout.FnmLen) : LastFnm;
         const bool ignoreCase = dos || FnmIgnoreCase;
-        FindAgain(": No files matching", key, [&](const std::string& line) {
-            const std::string name = LineFnm(line);
-            return (ignoreCase ? StrFindNoCase(name, key) : StrFind(name, key)) == 1;
-        });
+        FindAgain(": No files matching", {fdName, ftBegins, ignoreCase, ignoreCase, key});
         break;
     }
     case 2: {
         const std::string key = LastGrp;
-        FindAgain(": No groups matching", key,
-                  [&](const std::string& line) { return StrFindNoCase(LineGrp(line), key) == 1; });
+        FindAgain(": No groups matching", {fdGroup, ftBegins, true, true, key});
         break;
     }
     case 3: {
         const std::string key = LastTxt;
         const bool ignoreCase = TxtIgnoreCase;
-        FindAgain(": No descriptions containing", key, [&](const std::string& line) {
-            const std::string dsc = LineDsc(line);
-            return (ignoreCase ? StrFindNoCase(dsc, key) : StrFind(dsc, key)) != 0;
-        });
+        FindAgain(": No descriptions containing",
+                  {fdText, ftContains, ignoreCase, ignoreCase, key});
         break;
     }
     default:

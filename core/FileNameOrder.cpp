@@ -2,117 +2,87 @@
 #include "core/FileNameOrder.h"
 
 #include "core/QivaGlob.h"
-#include "platform/base/TextCompare.h"
+#include "platform/base/LinePieces.h"
+#include "platform/base/TextSort.h"
 #include "text/QivaStr.h"
 
-#include <algorithm>
-#include <queue>
+#include <cstring>
+#include <numeric>
 #include <vector>
 
 namespace qiva {
 
-using platform::CompareText;
 using platform::TSortedLines;
-using platform::TStringList;
+
+void ChangeDisplayOrder(TSortedLines& lines, bool fromGroup, bool toGroup) {
+    const TLayout layout = Layout;
+    const TSortedLines::TRewrite toGrp = [&layout](std::string_view line, char* out) {
+        return FnmToGrpOrder(line, layout, out);
+    };
+    const TSortedLines::TRewrite toFnm = [&layout](std::string_view line, char* out) {
+        return GrpToFnmOrder(line, layout, out);
+    };
+    const TSortedLines::TRewrite same = [](std::string_view line, char* out) {
+        std::memcpy(out, line.data(), line.size());
+        return line.size();
+    };
+    // The scratch list keeps the first of equal lines; the list refilled from it keeps all
+    // it is given.
+    if (!fromGroup)
+        lines.RewriteAll(toGroup ? toGrp : same, true, false);
+    else
+        lines.RewriteAll(toFnm, false, true, toGroup ? &toGrp : nullptr);
+}
+
+void ChangeCatalogKind(TSortedLines& lines, std::uint8_t from, std::uint8_t to, bool byGroup) {
+    const TLayout was = LayoutOf(from);
+    const TLayout now = LayoutOf(to);
+    const TSortedLines::TRewrite convert = [&was, to, byGroup](std::string_view line, char* out) {
+        if (!byGroup)
+            return ConvertLine(line, to, out);
+        char fnm[MaxTextLen];
+        return ConvertLine(std::string_view(fnm, GrpToFnmOrder(line, was, fnm)), to, out);
+    };
+    const TSortedLines::TRewrite toGrp = [&now](std::string_view line, char* out) {
+        return FnmToGrpOrder(line, now, out);
+    };
+    lines.RewriteAll(convert, false, true, byGroup ? &toGrp : nullptr);
+}
 
 namespace {
 
-// Lines that do not reach their second separator convert with shifted columns; for those the
-// plain way is the safe one.
-bool AllComplete(const TSortedLines& lines) {
-    const std::size_t least = std::size_t(Layout.DscPosByGrp) - 1;
-    for (int i = 0; i < lines.Count(); ++i)
-        if (lines[i].size() < least || lines[i].size() > MaxTextLen)
-            return false;
-    return true;
+// The rows of a group-order list in the order of their file-name-order lines, each set of
+// equal lines given by its first row.
+std::vector<std::uint64_t> FileNameOrderRows(const TSortedLines& lines, const TLayout& layout) {
+    std::vector<std::uint64_t> rows(std::size_t(lines.Count()));
+    std::iota(rows.begin(), rows.end(), std::uint64_t(0));
+    const platform::TTextOf text = [&](std::uint64_t row, char* scratch) {
+        return std::string_view(scratch, GrpToFnmOrder(lines[int(row)], layout, scratch));
+    };
+    rows.resize(platform::StableSortByText(rows.data(), rows.size(), text, true));
+    return rows;
 }
 
 } // namespace
 
 void ForEachInFileNameOrder(const TSortedLines& lines,
                             const std::function<void(std::string_view)>& out) {
-    if (!AllComplete(lines)) {
-        TStringList sorted;
-        sorted.AddBulk([&lines](const std::function<void(std::string_view)>& add) {
-            for (int i = 0; i < lines.Count(); ++i)
-                add(GrpToFnmOrder(lines[i]));
-        });
-        for (int i = 0; i < sorted.Count(); ++i)
-            out(sorted[i]);
-        return;
-    }
+    const TLayout layout = Layout;
+    char line[MaxTextLen];
+    for (const std::uint64_t row : FileNameOrderRows(lines, layout))
+        out(std::string_view(line, GrpToFnmOrder(lines[int(row)], layout, line)));
+}
 
-    // In a complete line every column has its full width, so comparing the converted lines
-    // is comparing name, group and description in turn.
-    auto name = [&](int row) { return Column(lines[row], Layout.FnmPosByGrp, Layout.FnmLen); };
-    auto group = [&](int row) { return Column(lines[row], Layout.GrpPosByGrp, Layout.GrpLen); };
-    auto description = [&](int row) {
-        return Column(lines[row], Layout.DscPosByGrp, Layout.DscLen);
-    };
-    auto compare = [&](int a, int b) {
-        if (int c = CompareText(name(a), name(b)))
-            return c;
-        if (int c = CompareText(group(a), group(b)))
-            return c;
-        return CompareText(description(a), description(b));
-    };
-
-    // The first eight bytes of a name, folded and read as one number, decide most
-    // comparisons of the merge without touching the lines again.
-    auto prefix = [&](int row) {
-        const std::string_view n = name(row);
-        std::uint64_t key = 0;
-        for (std::size_t i = 0; i < 8; ++i) {
-            const unsigned char c = i < n.size() ? static_cast<unsigned char>(n[i]) : 0;
-            key = (key << 8) | static_cast<unsigned char>(UpCase(char(c)));
-        }
-        return key;
-    };
-
-    // A run is a group's rows: equal groups, so already in file-name order among themselves.
-    // Equal converted lines have equal groups, so they always fall in one run, side by side.
-    struct Head {
-        std::uint64_t key;
-        int row, end;
-    };
-    std::vector<Head> runs;
-    for (int row = 0; row < lines.Count();) {
-        int end = row + 1;
-        while (end < lines.Count() && CompareText(group(end), group(row)) == 0)
-            ++end;
-        runs.push_back({prefix(row), row, end});
-        row = end;
-    }
-    auto later = [&](const Head& a, const Head& b) {
-        if (a.key != b.key)
-            return a.key > b.key;
-        return compare(a.row, b.row) > 0;
-    };
-    std::priority_queue<Head, std::vector<Head>, decltype(later)> heads(later, std::move(runs));
-
-    std::string line;
-    int previous = -1;
-    std::uint64_t previousKey = 0;
-    while (!heads.empty()) {
-        Head head = heads.top();
-        heads.pop();
-        const int row = head.row;
-        const std::uint64_t key = head.key;
-        if (++head.row < head.end) {
-            head.key = prefix(head.row);
-            heads.push(head);
-        }
-        if (previous >= 0 && key == previousKey && compare(previous, row) == 0)
-            continue;
-        previous = row;
-        previousKey = key;
-        line.assign(name(row))
-            .append(1, ' ')
-            .append(group(row))
-            .append(1, ' ')
-            .append(description(row));
-        out(line);
-    }
+void WriteInFileNameOrder(const TSortedLines& lines,
+                          const std::function<void(std::string_view)>& write) {
+    const TLayout layout = Layout;
+    const std::vector<std::uint64_t> rows = FileNameOrderRows(lines, layout);
+    platform::WriteLinePieces(
+        rows.size(),
+        [&](std::size_t k, char* scratch) {
+            return std::string_view(scratch, GrpToFnmOrder(lines[int(rows[k])], layout, scratch));
+        },
+        write);
 }
 
 } // namespace qiva

@@ -3,12 +3,17 @@
 
 #include "platform/base/FileErrors.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace platform {
 
@@ -72,6 +77,30 @@ mode_t CurrentUmask() {
 
 } // namespace
 
+namespace {
+
+// The first CR, LF or Ctrl+Z in [p, end), or end.
+const char* NextStop(const char* p, const char* end) {
+#ifdef __SSE2__
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i eof = _mm_set1_epi8(26);
+    for (; end - p >= 16; p += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, lf)),
+                                         _mm_cmpeq_epi8(x, eof));
+        if (const int mask = _mm_movemask_epi8(hit))
+            return p + __builtin_ctz(unsigned(mask));
+    }
+#endif
+    for (; p < end; ++p)
+        if (*p == '\r' || *p == '\n' || *p == 26)
+            return p;
+    return end;
+}
+
+} // namespace
+
 void ReadTextLines(const std::string& path, const std::function<void(std::string_view)>& onLine) {
     Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0)
@@ -81,6 +110,8 @@ void ReadTextLines(const std::string& path, const std::function<void(std::string
         throw EFOpenError(path);
 
     std::vector<char> buffer(BufferSize);
+    // A line that runs over the end of the buffer is gathered here; the others are handed
+    // out where they stand in the buffer.
     std::string line;
     line.reserve(MaxLineLen);
     bool pending = false; // bytes seen since the last line end
@@ -94,25 +125,37 @@ void ReadTextLines(const std::string& path, const std::function<void(std::string
         }
         if (n == 0)
             break;
-        for (ssize_t i = 0; i < n; ++i) {
-            const char c = buffer[std::size_t(i)];
-            if (c == '\n' && afterCR) {
-                afterCR = false;
-                continue;
-            }
-            afterCR = false;
-            if (c == 26)
+        const char* p = buffer.data();
+        const char* const end = p + n;
+        if (afterCR && *p == '\n')
+            ++p;
+        afterCR = false;
+        while (p < end) {
+            const char* stop = NextStop(p, end);
+            const std::size_t size = std::size_t(stop - p);
+            if (size > 0)
+                pending = true;
+            if (stop == end || *stop == 26) {
+                line.append(p, std::min(size, MaxLineLen - line.size()));
+                if (stop == end)
+                    break;
                 goto done;
-            if (c == '\r' || c == '\n') {
+            }
+            if (line.empty()) {
+                onLine(std::string_view(p, std::min(size, MaxLineLen)));
+            } else {
+                line.append(p, std::min(size, MaxLineLen - line.size()));
                 onLine(line);
                 line.clear();
-                pending = false;
-                afterCR = c == '\r';
-                continue;
             }
-            pending = true;
-            if (line.size() < MaxLineLen)
-                line.push_back(c);
+            pending = false;
+            p = stop + 1;
+            if (*stop == '\r') {
+                if (p == end)
+                    afterCR = true;
+                else if (*p == '\n')
+                    ++p;
+            }
         }
     }
 done:
