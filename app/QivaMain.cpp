@@ -697,7 +697,10 @@ bool TMainWnd::WriteCatalog() {
     SaveGroups(Settings.FileName);
     if (!Settings.ByGroup) {
         const TSortedLines& lines = ListBox.Lines();
-        WriteTextLines(Settings.FileName, lines.Count(), [&lines](int i) { return lines[i]; });
+        ReplaceFileAtomically(Settings.FileName,
+                              [&lines](const std::function<void(std::string_view)>& write) {
+                                  lines.WriteLines(write);
+                              });
     } else {
         // The lines ListToFnmList would collect, streamed to the file without collecting them.
         ReplaceFileAtomically(Settings.FileName,

@@ -59,7 +59,8 @@ std::vector<std::uint64_t> FileNameOrderRows(const TSortedLines& lines, const TL
     const platform::TTextOf text = [&](std::uint64_t row, char* scratch) {
         return std::string_view(scratch, GrpToFnmOrder(lines[int(row)], layout, scratch));
     };
-    rows.resize(platform::StableSortByText(rows.data(), rows.size(), text, true));
+    const platform::TPrefetch prefetch = [&lines](std::uint64_t row) { lines.Prefetch(row); };
+    rows.resize(platform::StableSortByText(rows.data(), rows.size(), text, true, prefetch));
     return rows;
 }
 
@@ -82,7 +83,7 @@ void WriteInFileNameOrder(const TSortedLines& lines,
         [&](std::size_t k, char* scratch) {
             return std::string_view(scratch, GrpToFnmOrder(lines[int(rows[k])], layout, scratch));
         },
-        write);
+        write, [&](std::size_t k) { lines.Prefetch(rows[k]); });
 }
 
 } // namespace qiva

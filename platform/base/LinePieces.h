@@ -16,8 +16,9 @@ inline constexpr std::size_t LineScratchSize = 256;
 using TLineAt = std::function<std::string_view(std::size_t k, char* scratch)>;
 
 // Hands write the lines 0 to count - 1, each followed by CR LF, in order: the same bytes as
-// writing them one by one.
+// writing them one by one. prefetch, when given, asks for the k-th line ahead of its use.
 void WriteLinePieces(std::size_t count, const TLineAt& line,
-                     const std::function<void(std::string_view)>& write);
+                     const std::function<void(std::string_view)>& write,
+                     const std::function<void(std::size_t k)>& prefetch = {});
 
 } // namespace platform

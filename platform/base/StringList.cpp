@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/base/StringList.h"
 
+#include "platform/base/LinePieces.h"
 #include "platform/base/Parallel.h"
 #include "platform/base/TextCompare.h"
 #include "platform/base/TextFile.h"
@@ -20,7 +21,7 @@ namespace {
 
 // A reference: the line's length, its place in its block, the block's number.
 constexpr int LenBits = 16;
-constexpr int PosBits = 20;
+constexpr int PosBits = 21;
 constexpr std::uint64_t LenMask = (std::uint64_t(1) << LenBits) - 1;
 constexpr std::uint64_t PosMask = (std::uint64_t(1) << PosBits) - 1;
 constexpr std::size_t FirstBlock = 4096;
@@ -45,15 +46,30 @@ template <class Task> void Spread(std::size_t count, Task&& task) {
 // Full-sized blocks come straight from the system and go back to it whole when freed. From
 // the heap they would stay behind between its small allocations once a list is cleared,
 // and the list refilled next (a change of order) would need fresh memory beside them.
-// A block is made only to be filled, so its pages are taken in one go.
+// They are exactly one huge page of the processor: a large catalog read in sort order
+// touches its blocks all over, and with small pages nearly every line would cost a walk
+// through the page tables. A block is made only to be filled, so its pages are taken in
+// one go.
 TSortedLines::Block TSortedLines::NewBlock(std::size_t size) {
     if (size < LargestBlock)
         return Block(new char[size], BlockFree{size});
-    void* block = ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
-                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (block == MAP_FAILED)
+    const std::size_t align = LargestBlock;
+    void* raw =
+        ::mmap(nullptr, size + align, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
         throw std::bad_alloc();
-    return Block(static_cast<char*>(block), BlockFree{size});
+    char* const start = static_cast<char*>(raw);
+    char* const block = reinterpret_cast<char*>(
+        (reinterpret_cast<std::uintptr_t>(start) + align - 1) & ~(align - 1));
+    if (block > start)
+        ::munmap(start, std::size_t(block - start));
+    if (const std::size_t tail = std::size_t(start + size + align - (block + size)); tail > 0)
+        ::munmap(block + size, tail);
+    ::madvise(block, size, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+    ::madvise(block, size, MADV_POPULATE_WRITE);
+#endif
+    return Block(block, BlockFree{size});
 }
 
 void TSortedLines::BlockFree::operator()(char* block) const {
@@ -115,11 +131,18 @@ std::string_view TSortedLines::operator[](int index) const {
 // Lines are read mostly in list order, and once sorted their bytes lie scattered over the
 // blocks: asking for a line a little ahead hides most of the wait for memory.
 void TSortedLines::Prefetch(std::size_t index) const {
-    if (index < refs_.size()) {
-        const std::uint64_t ref = refs_[index];
-        __builtin_prefetch(blocks_[ref >> (LenBits + PosBits)].get() +
-                           ((ref >> LenBits) & PosMask));
-    }
+    if (index < refs_.size())
+        PrefetchRef(refs_[index]);
+}
+
+void TSortedLines::PrefetchRef(std::uint64_t ref) const {
+    __builtin_prefetch(blocks_[ref >> (LenBits + PosBits)].get() + ((ref >> LenBits) & PosMask));
+}
+
+void TSortedLines::WriteLines(const std::function<void(std::string_view)>& write) const {
+    WriteLinePieces(
+        refs_.size(), [this](std::size_t k, char*) { return View(refs_[k]); }, write,
+        [this](std::size_t k) { Prefetch(k); });
 }
 
 bool TSortedLines::Find(std::string_view line, int& index) const {
@@ -227,8 +250,9 @@ void TSortedLines::SortNew(std::size_t from) {
     if (added == 0)
         return;
     const TTextOf text = [this](std::uint64_t ref, char*) { return View(ref); };
-    const std::size_t kept =
-        StableSortByText(refs_.data() + from, added, text, !acceptDuplicates_ && from == 0);
+    const TPrefetch prefetch = [this](std::uint64_t ref) { PrefetchRef(ref); };
+    const std::size_t kept = StableSortByText(refs_.data() + from, added, text,
+                                              !acceptDuplicates_ && from == 0, prefetch);
     for (std::size_t k = from + kept; k < refs_.size(); ++k)
         garbage_ += refs_[k] & LenMask;
     refs_.resize(from + kept);
@@ -331,17 +355,20 @@ void TSortedLines::RewriteAll(const TRewrite& first, bool dropEqualBefore, bool 
         items = &kept;
     }
     equal.reset();
+    const TPrefetch prefetch = [this](std::uint64_t ref) { PrefetchRef(ref); };
     try {
         Reserve(growth);
         const TTextOf firstText = [&](std::uint64_t ref, char* scratch) {
             return std::string_view(scratch, first(View(ref), scratch));
         };
-        items->resize(StableSortByText(items->data(), items->size(), firstText, dropEqualAfter));
+        items->resize(
+            StableSortByText(items->data(), items->size(), firstText, dropEqualAfter, prefetch));
         if (then) {
             const TTextOf text = [&](std::uint64_t ref, char* scratch) {
                 return std::string_view(scratch, rewrite(View(ref), scratch));
             };
-            items->resize(StableSortByText(items->data(), items->size(), text, !acceptDuplicates_));
+            items->resize(
+                StableSortByText(items->data(), items->size(), text, !acceptDuplicates_, prefetch));
         }
     } catch (...) {
         spare_.clear();
@@ -355,11 +382,8 @@ void TSortedLines::RewriteAll(const TRewrite& first, bool dropEqualBefore, bool 
     Spread(lines.size(), [&](std::size_t lo, std::size_t hi) {
         char out[MaxRewrite];
         for (std::size_t k = lo; k < hi; ++k) {
-            if (k + ReadAhead < hi) {
-                const std::uint64_t ahead = lines[k + ReadAhead];
-                __builtin_prefetch(blocks_[ahead >> (LenBits + PosBits)].get() +
-                                   ((ahead >> LenBits) & PosMask));
-            }
+            if (k + ReadAhead < hi)
+                PrefetchRef(lines[k + ReadAhead]);
             const std::uint64_t ref = lines[k];
             const std::string_view line = View(ref);
             const std::size_t size = rewrite(line, out);

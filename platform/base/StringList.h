@@ -80,13 +80,18 @@ public:
 
     std::vector<std::string> ToVector() const;
 
+    // Asks for a line that will be wanted soon, so its memory is on the way meanwhile.
+    void Prefetch(std::size_t index) const;
+    // Hands the lines, each followed by CR LF, to write in large pieces, in order: the
+    // bytes of writing them one by one.
+    void WriteLines(const std::function<void(std::string_view)>& write) const;
+
 private:
     static constexpr std::size_t ReadAhead = 16;
 
     std::uint64_t Store(std::string_view line);
     std::string_view View(std::uint64_t ref) const;
-    // Asks for the line that will be wanted soon, so its memory is on the way meanwhile.
-    void Prefetch(std::size_t index) const;
+    void PrefetchRef(std::uint64_t ref) const;
     void MaybeCompact();
     void SortNew(std::size_t from);
     // Makes room for lines of `bytes` in all, so storing them cannot fail.

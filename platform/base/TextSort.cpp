@@ -44,6 +44,8 @@ constexpr std::uint64_t Continues = 8;
 constexpr std::size_t DeepestDigit = 40;
 
 constexpr std::size_t SequentialBelow = std::size_t(1) << 15;
+// How far ahead texts are asked for.
+constexpr std::size_t Ahead = 12;
 
 std::uint64_t DigitOf(std::string_view s, std::size_t depth) {
     const std::size_t at = depth * DigitBytes;
@@ -61,14 +63,19 @@ std::uint64_t DigitOf(std::string_view s, std::size_t depth) {
 
 class Sorter {
 public:
-    Sorter(const std::uint64_t* items, const TTextOf& text, Entry* entries, Entry* buffer)
-        : items_(items), text_(text), e_(entries), buffer_(buffer), workers_(WorkerCount()) {}
+    Sorter(const std::uint64_t* items, const TTextOf& text, const TPrefetch& prefetch,
+           Entry* entries, Entry* buffer)
+        : items_(items), text_(text), prefetch_(prefetch), e_(entries), buffer_(buffer),
+          workers_(WorkerCount()) {}
 
     void FillAll(std::size_t count) {
         Chunks(0, count, [this](std::size_t lo, std::size_t hi) {
             char scratch[SortScratchSize];
-            for (std::size_t k = lo; k < hi; ++k)
+            for (std::size_t k = lo; k < hi; ++k) {
+                if (prefetch_ && k + Ahead < hi)
+                    prefetch_(items_[k + Ahead]);
                 e_[k] = {DigitOf(text_(items_[k], scratch), 0), std::uint32_t(k), 0};
+            }
         });
     }
 
@@ -94,8 +101,11 @@ private:
 
     void Fill(std::size_t lo, std::size_t hi, std::size_t depth) {
         char scratch[SortScratchSize];
-        for (std::size_t k = lo; k < hi; ++k)
+        for (std::size_t k = lo; k < hi; ++k) {
+            if (prefetch_ && k + Ahead < hi)
+                prefetch_(items_[e_[k + Ahead].idx]);
             e_[k].key = DigitOf(text_(items_[e_[k].idx], scratch), depth);
+        }
     }
 
     void SortAlone(std::size_t lo, std::size_t hi, std::size_t depth) {
@@ -238,6 +248,7 @@ private:
 
     const std::uint64_t* items_;
     const TTextOf& text_;
+    const TPrefetch& prefetch_;
     Entry* e_;
     Entry* buffer_;
     unsigned workers_;
@@ -247,13 +258,15 @@ private:
 // sorted already: one comparison per item finds that out, and which items equal the one
 // before them. Returns false, early, at the first item out of order.
 bool CheckSorted(const std::uint64_t* items, std::size_t count, const TTextOf& text,
-                 unsigned char* equalToPrevious) {
+                 const TPrefetch& prefetch, unsigned char* equalToPrevious) {
     std::atomic<bool> sorted{true};
     auto check = [&](std::size_t lo, std::size_t hi) {
         char sa[SortScratchSize], sb[SortScratchSize];
         for (std::size_t k = std::max<std::size_t>(lo, 1); k < hi; ++k) {
             if ((k & 255) == 0 && !sorted.load(std::memory_order_relaxed))
                 return;
+            if (prefetch && k + Ahead < hi)
+                prefetch(items[k + Ahead]);
             const int c = CompareText(text(items[k - 1], sa), text(items[k], sb));
             if (c > 0) {
                 sorted.store(false, std::memory_order_relaxed);
@@ -273,7 +286,7 @@ bool CheckSorted(const std::uint64_t* items, std::size_t count, const TTextOf& t
 } // namespace
 
 std::size_t StableSortByText(std::uint64_t* items, std::size_t count, const TTextOf& text,
-                             bool firstOfEquals) {
+                             bool firstOfEquals, const TPrefetch& prefetch) {
     if (count < 2)
         return count;
     if (count > std::size_t(UINT32_MAX))
@@ -285,7 +298,7 @@ std::size_t StableSortByText(std::uint64_t* items, std::size_t count, const TTex
             equal.reset(new unsigned char[count]);
             equal[0] = 0;
         }
-        if (CheckSorted(items, count, text, equal.get())) {
+        if (CheckSorted(items, count, text, prefetch, equal.get())) {
             if (!firstOfEquals)
                 return count;
             std::size_t kept = 0;
@@ -299,7 +312,7 @@ std::size_t StableSortByText(std::uint64_t* items, std::size_t count, const TTex
     const bool parallel = WorkerCount() > 1 && count >= SequentialBelow;
     std::unique_ptr<Entry[]> entries(new Entry[count]);
     std::unique_ptr<Entry[]> buffer(parallel ? new Entry[count] : nullptr);
-    Sorter sorter(items, text, entries.get(), buffer.get());
+    Sorter sorter(items, text, prefetch, entries.get(), buffer.get());
     sorter.FillAll(count);
     sorter.Sort(0, count, 0);
     buffer.reset();

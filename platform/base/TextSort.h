@@ -21,12 +21,15 @@ inline constexpr std::size_t SortScratchSize = 256;
 // scratch (SortScratchSize bytes, the calling thread's own until its next call with that
 // scratch). Called from several threads at once, so it must only read shared state.
 using TTextOf = std::function<std::string_view(std::uint64_t item, char* scratch)>;
+// Asks for an item's text to be brought near, as it will be wanted soon: the texts of a
+// large list lie scattered in memory, and waiting for each in turn costs more than the sort.
+using TPrefetch = std::function<void(std::uint64_t item)>;
 
 // Puts items[0, count) into the stable order of their texts under CompareText: the order
 // that adding them one by one, each after its equals, gives. With firstOfEquals only the
 // first item of every set of equal texts is kept. Returns how many items were kept; they
 // stand at the front. The items are as they were when it throws (short of memory).
 std::size_t StableSortByText(std::uint64_t* items, std::size_t count, const TTextOf& text,
-                             bool firstOfEquals);
+                             bool firstOfEquals, const TPrefetch& prefetch = {});
 
 } // namespace platform
