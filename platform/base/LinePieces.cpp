@@ -4,7 +4,12 @@
 #include "platform/base/Parallel.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace platform {
@@ -28,23 +33,125 @@ void Build(std::size_t from, std::size_t to, const TLineAt& line,
 
 } // namespace
 
+void ProduceWhileWriting(const std::function<bool(std::vector<std::string>& pieces)>& produce,
+                         const std::function<void(std::string_view)>& write) {
+    struct Slot {
+        std::vector<std::string> pieces;
+        bool full = false;
+        bool last = false;
+    };
+    Slot slots[2];
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool stop = false;
+    std::exception_ptr failure;
+
+    auto makeAll = [&] {
+        try {
+            for (int i = 0;; i ^= 1) {
+                Slot& slot = slots[i];
+                {
+                    std::unique_lock<std::mutex> lock(mutex);
+                    changed.wait(lock, [&] { return !slot.full || stop; });
+                    if (stop)
+                        return;
+                }
+                for (std::string& piece : slot.pieces)
+                    piece.clear();
+                const bool more = produce(slot.pieces);
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    slot.full = true;
+                    slot.last = !more;
+                }
+                changed.notify_all();
+                if (!more)
+                    return;
+            }
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(mutex);
+            failure = std::current_exception();
+            changed.notify_all();
+        }
+    };
+
+    std::thread maker;
+    try {
+        maker = std::thread(makeAll);
+    } catch (const std::system_error&) {
+        // Without a thread of its own the pieces are made and written by turns.
+        std::vector<std::string> pieces;
+        bool more = true;
+        while (more) {
+            for (std::string& piece : pieces)
+                piece.clear();
+            more = produce(pieces);
+            for (const std::string& piece : pieces)
+                write(piece);
+        }
+        return;
+    }
+
+    try {
+        for (int i = 0;; i ^= 1) {
+            Slot& slot = slots[i];
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                changed.wait(lock, [&] { return slot.full || failure; });
+                if (failure && !slot.full)
+                    break;
+            }
+            for (const std::string& piece : slot.pieces)
+                write(piece);
+            bool last;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                last = slot.last;
+                slot.full = false;
+            }
+            changed.notify_all();
+            if (last)
+                break;
+        }
+    } catch (...) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stop = true;
+        }
+        changed.notify_all();
+        maker.join();
+        throw;
+    }
+    maker.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 void WriteLinePieces(std::size_t count, const TLineAt& line,
                      const std::function<void(std::string_view)>& write,
                      const std::function<void(std::size_t)>& prefetch) {
     const std::size_t pieces = (count + LinesPerPiece - 1) / LinesPerPiece;
-    const std::size_t batch = std::min<std::size_t>(std::max(1u, WorkerCount()), pieces);
-    std::vector<std::string> built(batch);
-    for (std::string& piece : built)
-        piece.reserve(LinesPerPiece * 64);
-    for (std::size_t first = 0; first < pieces; first += batch) {
-        const std::size_t n = std::min(batch, pieces - first);
-        ParallelFor(n, [&](std::size_t p) {
-            const std::size_t from = (first + p) * LinesPerPiece;
-            Build(from, std::min(count, from + LinesPerPiece), line, prefetch, built[p]);
-        });
-        for (std::size_t p = 0; p < n; ++p)
-            write(built[p]);
+    if (pieces <= 1) {
+        std::string piece;
+        Build(0, count, line, prefetch, piece);
+        if (!piece.empty())
+            write(piece);
+        return;
     }
+    const std::size_t batch = std::min<std::size_t>(std::max(1u, WorkerCount()), pieces);
+    std::size_t next = 0; // the first piece not yet made
+    ProduceWhileWriting(
+        [&](std::vector<std::string>& built) {
+            const std::size_t n = std::min(batch, pieces - next);
+            built.resize(n);
+            ParallelFor(n, [&](std::size_t p) {
+                const std::size_t from = (next + p) * LinesPerPiece;
+                Build(from, std::min(count, from + LinesPerPiece), line, prefetch, built[p]);
+            });
+            next += n;
+            return next < pieces;
+        },
+        write);
 }
 
 } // namespace platform

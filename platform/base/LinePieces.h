@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Lines handed to a file writer in large pieces instead of one call per line, the pieces put
-// together on several cores while the lines lie scattered in memory.
+// together on other threads while the writer takes the ones made before: a save then costs
+// little more than the writing itself.
 #pragma once
 
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -20,5 +23,11 @@ using TLineAt = std::function<std::string_view(std::size_t k, char* scratch)>;
 void WriteLinePieces(std::size_t count, const TLineAt& line,
                      const std::function<void(std::string_view)>& write,
                      const std::function<void(std::size_t k)>& prefetch = {});
+
+// Runs produce on a thread of its own, which fills the pieces it is given (emptied, of
+// earlier capacity) and returns false once it has given its last ones, while write takes
+// every piece made before, in order. What either throws ends both and is passed on.
+void ProduceWhileWriting(const std::function<bool(std::vector<std::string>& pieces)>& produce,
+                         const std::function<void(std::string_view)>& write);
 
 } // namespace platform
