@@ -82,60 +82,95 @@ namespace {
 
 // The file-name-order lines of a group-order list in whose lines every column has its full
 // width, as the program makes them. Within a group the rows then stand by name already, so
-// merging the groups gives the order, and the lines can be handed out from the first while
-// they are written, instead of after a sort of the whole catalog.
+// merging the groups gives the order. The merge is cut into stretches of the output at
+// lines sampled from the groups, and the stretches are merged side by side on the cores and
+// written in turn while the next ones are merged.
 class GroupMerge {
 public:
     GroupMerge(const TSortedLines& lines, const TLayout& layout) : lines_(lines), layout_(layout) {
-        FindGroups();
+        if (FindGroups())
+            Split();
     }
 
     // False when some line is short of its columns or the groups are too many to merge.
     bool Usable() const { return usable_; }
+    std::size_t Stretches() const { return stretches_; }
 
-    // Appends up to `count` more lines, each with CR LF; false once the last is given.
-    bool Fill(std::string& piece, std::size_t count) {
-        char line[MaxTextLen];
-        for (std::size_t n = 0; n < count;) {
-            const std::size_t w = tree_[1];
-            if (head_[w] == end_[w])
-                return false;
-            const int row = int(head_[w]);
-            ++head_[w];
-            if (head_[w] + Ahead < end_[w])
-                lines_.Prefetch(head_[w] + Ahead);
-            key_[w] = head_[w] < end_[w] ? Key(int(head_[w])) : Past;
-            Replay(w);
-            // Equal lines have one group and stand side by side: the first of them is kept.
-            if (previous_ >= 0 && Compare(previous_, row) == 0)
+    // The lines of one stretch, each with CR LF. Lines equal but for case have one group
+    // and stand side by side in it, and a cut never falls among them: the first is kept.
+    void Merge(std::size_t stretch, std::string& piece) const {
+        const std::size_t groups = starts_.size();
+        const std::size_t* from = cuts_.data() + stretch * groups;
+        const std::size_t* to = from + groups;
+        std::vector<Head> heads;
+        for (std::size_t g = 0; g < groups; ++g)
+            if (from[g] < to[g])
+                heads.push_back({{}, 0, from[g], to[g]});
+        if (heads.empty())
+            return;
+        for (Head& h : heads)
+            Advance(h);
+        std::size_t leaves = 1;
+        while (leaves < heads.size())
+            leaves *= 2;
+        heads.resize(leaves, Head{{}, Past, 0, 0});
+        std::vector<std::size_t> tree(2 * leaves);
+        for (std::size_t i = 0; i < leaves; ++i)
+            tree[leaves + i] = i;
+        auto winner = [&](std::size_t i) {
+            const std::size_t a = tree[2 * i], b = tree[2 * i + 1];
+            return Before(heads[b], heads[a]) ? b : a;
+        };
+        for (std::size_t i = leaves - 1; i >= 1; --i)
+            tree[i] = winner(i);
+
+        std::string_view previous;
+        std::uint64_t previousKey = 0;
+        for (;;) {
+            Head& h = heads[tree[1]];
+            if (h.key == Past)
+                break;
+            const std::string_view line = h.line;
+            const std::uint64_t key = h.key;
+            Advance(h);
+            for (std::size_t i = (leaves + tree[1]) / 2; i >= 1; i /= 2)
+                tree[i] = winner(i);
+            if (!previous.empty() && key == previousKey && Compare(previous, line) == 0)
                 continue;
-            previous_ = row;
-            piece.append(line, GrpToFnmOrder(lines_[row], layout_, line));
-            piece.append("\r\n", 2);
-            ++n;
+            previous = line;
+            previousKey = key;
+            piece.append(Name(line)).append(1, ' ').append(Group(line)).append(1, ' ');
+            piece.append(Description(line)).append("\r\n", 2);
         }
-        return true;
     }
 
 private:
     static constexpr std::size_t MostGroups = 4096;
+    static constexpr std::size_t LinesPerStretch = 16384;
     static constexpr std::size_t Ahead = 8;
     static constexpr std::uint64_t Past = ~std::uint64_t(0);
 
-    std::string_view Name(int row) const {
-        return Column(lines_[row], layout_.FnmPosByGrp, layout_.FnmLen);
+    struct Head {
+        std::string_view line; // the line of the group's next row
+        std::uint64_t key;     // its name's first bytes, or Past when the group is done
+        std::size_t next, end; // the rows after it
+    };
+
+    // In a complete line every column stands at its place with its full width.
+    std::string_view Name(std::string_view line) const {
+        return line.substr(layout_.FnmPosByGrp - 1u, layout_.FnmLen);
     }
-    std::string_view Group(int row) const {
-        return Column(lines_[row], layout_.GrpPosByGrp, layout_.GrpLen);
+    std::string_view Group(std::string_view line) const {
+        return line.substr(layout_.GrpPosByGrp - 1u, layout_.GrpLen);
     }
-    std::string_view Description(int row) const {
-        return Column(lines_[row], layout_.DscPosByGrp, layout_.DscLen);
+    std::string_view Description(std::string_view line) const {
+        return line.substr(layout_.DscPosByGrp - 1u, layout_.DscLen);
     }
 
     // The first eight bytes of the name, folded, as a number that sorts as they do.
-    std::uint64_t Key(int row) const {
+    std::uint64_t Key(std::string_view line) const {
         std::uint64_t w;
-        std::memcpy(&w, Name(row).data(), 8);
+        std::memcpy(&w, Name(line).data(), 8);
         w = platform::FoldWord(w);
         if constexpr (std::endian::native == std::endian::little)
             w = __builtin_bswap64(w);
@@ -143,7 +178,7 @@ private:
     }
 
     // The file-name-order lines compared: name, group, description.
-    int Compare(int a, int b) const {
+    int Compare(std::string_view a, std::string_view b) const {
         if (int c = platform::CompareText(Name(a), Name(b)))
             return c;
         if (int c = platform::CompareText(Group(a), Group(b)))
@@ -151,15 +186,25 @@ private:
         return platform::CompareText(Description(a), Description(b));
     }
 
-    bool Before(std::size_t a, std::size_t b) const {
-        if (key_[a] != key_[b] || key_[a] == Past)
-            return key_[a] < key_[b];
-        const int c = Compare(int(head_[a]), int(head_[b]));
-        return c != 0 ? c < 0 : a < b;
+    bool Before(const Head& a, const Head& b) const {
+        if (a.key != b.key || a.key == Past)
+            return a.key < b.key;
+        return Compare(a.line, b.line) < 0;
+    }
+
+    void Advance(Head& h) const {
+        if (h.next == h.end) {
+            h.key = Past;
+            return;
+        }
+        if (h.next + Ahead < h.end)
+            lines_.Prefetch(h.next + Ahead);
+        h.line = lines_[int(h.next++)];
+        h.key = Key(h.line);
     }
 
     // The groups are the stretches of rows with equal group columns.
-    void FindGroups() {
+    bool FindGroups() {
         const std::size_t n = std::size_t(lines_.Count());
         const std::size_t least = std::size_t(layout_.DscPosByGrp) - 1;
         const std::size_t size =
@@ -171,53 +216,70 @@ private:
             const std::size_t hi = std::min(n, (part + 1) * size);
             for (std::size_t k = part * size; k < hi && ok.load(std::memory_order_relaxed); ++k) {
                 lines_.Prefetch(k + Ahead);
-                const std::size_t length = lines_[int(k)].size();
-                if (length < least || length > MaxTextLen || mine.size() > MostGroups)
+                const std::string_view line = lines_[int(k)];
+                if (line.size() < least || line.size() > MaxTextLen || mine.size() > MostGroups)
                     ok = false;
-                else if (k == 0 || platform::CompareText(Group(int(k - 1)), Group(int(k))) != 0)
+                else if (k == 0 ||
+                         platform::CompareText(Group(lines_[int(k - 1)]), Group(line)) != 0)
                     mine.push_back(k);
             }
         });
-        if (!ok)
-            return;
-        std::vector<std::size_t> all;
+        if (!ok || n == 0)
+            return false;
         for (const auto& part : starts)
-            all.insert(all.end(), part.begin(), part.end());
-        if (all.size() > MostGroups)
-            return;
-        const std::size_t groups = all.size();
-        std::size_t leaves = 1;
-        while (leaves < std::max<std::size_t>(groups, 1))
-            leaves *= 2;
-        head_.assign(leaves, 0);
-        end_.assign(leaves, 0);
-        key_.assign(leaves, Past);
-        for (std::size_t g = 0; g < groups; ++g) {
-            head_[g] = all[g];
-            end_[g] = g + 1 < groups ? all[g + 1] : n;
-            key_[g] = Key(int(head_[g]));
-        }
-        leaves_ = leaves;
-        tree_.assign(2 * leaves, 0);
-        for (std::size_t i = 0; i < leaves; ++i)
-            tree_[leaves + i] = i;
-        for (std::size_t i = leaves - 1; i >= 1; --i)
-            tree_[i] = Before(tree_[2 * i + 1], tree_[2 * i]) ? tree_[2 * i + 1] : tree_[2 * i];
-        usable_ = true;
+            starts_.insert(starts_.end(), part.begin(), part.end());
+        return starts_.size() <= MostGroups;
     }
 
-    void Replay(std::size_t leaf) {
-        for (std::size_t i = (leaves_ + leaf) / 2; i >= 1; i /= 2)
-            tree_[i] = Before(tree_[2 * i + 1], tree_[2 * i]) ? tree_[2 * i + 1] : tree_[2 * i];
+    // Cuts the output into stretches at lines sampled evenly from the groups; each group is
+    // cut before the first of its rows that does not sort before the cutting line.
+    void Split() {
+        const std::size_t n = std::size_t(lines_.Count());
+        const std::size_t groups = starts_.size();
+        auto endOf = [&](std::size_t g) { return g + 1 < groups ? starts_[g + 1] : n; };
+        stretches_ = std::max<std::size_t>(
+            1, std::min(n / LinesPerStretch, (std::size_t(1) << 20) / groups));
+        // Groups tend to hold names alike, so each is sampled from another offset: sampled
+        // from the same places they would give the same cuts again and again.
+        std::vector<std::string_view> sample;
+        const std::size_t wanted = stretches_ * 16;
+        for (std::size_t g = 0; g < groups; ++g) {
+            const std::size_t size = endOf(g) - starts_[g];
+            const std::size_t take = std::min(size, (size * wanted + n - 1) / n);
+            const std::size_t offset = (size / take) * ((g * 37) % 64) / 64;
+            for (std::size_t j = 0; j < take; ++j)
+                sample.push_back(lines_[int(starts_[g] + j * size / take + offset)]);
+        }
+        std::sort(sample.begin(), sample.end(),
+                  [this](std::string_view a, std::string_view b) { return Compare(a, b) < 0; });
+        cuts_.resize((stretches_ + 1) * groups);
+        for (std::size_t g = 0; g < groups; ++g) {
+            cuts_[g] = starts_[g];
+            cuts_[stretches_ * groups + g] = endOf(g);
+        }
+        platform::ParallelFor(stretches_ - 1, [&](std::size_t j) {
+            const std::string_view at = sample[(j + 1) * sample.size() / stretches_];
+            for (std::size_t g = 0; g < groups; ++g) {
+                std::size_t lo = starts_[g], hi = endOf(g);
+                while (lo < hi) {
+                    const std::size_t mid = lo + (hi - lo) / 2;
+                    if (Compare(lines_[int(mid)], at) < 0)
+                        lo = mid + 1;
+                    else
+                        hi = mid;
+                }
+                cuts_[(j + 1) * groups + g] = lo;
+            }
+        });
+        usable_ = true;
     }
 
     const TSortedLines& lines_;
     const TLayout& layout_;
     bool usable_ = false;
-    std::size_t leaves_ = 1;
-    std::vector<std::size_t> head_, end_, tree_;
-    std::vector<std::uint64_t> key_;
-    int previous_ = -1;
+    std::vector<std::size_t> starts_; // the first row of each group
+    std::size_t stretches_ = 0;
+    std::vector<std::size_t> cuts_; // for each stretch and group, the group's first row in it
 };
 
 } // namespace
@@ -227,15 +289,17 @@ void WriteInFileNameOrder(const TSortedLines& lines,
     const TLayout layout = Layout;
     if (lines.Empty())
         return;
-    GroupMerge merge(lines, layout);
+    const GroupMerge merge(lines, layout);
     if (merge.Usable()) {
+        const std::size_t batch = platform::WorkerCount();
+        std::size_t next = 0;
         platform::ProduceWhileWriting(
-            [&merge](std::vector<std::string>& pieces) {
-                pieces.resize(4);
-                for (std::string& piece : pieces)
-                    if (!merge.Fill(piece, 8192))
-                        return false;
-                return true;
+            [&](std::vector<std::string>& pieces) {
+                const std::size_t n = std::min(batch, merge.Stretches() - next);
+                pieces.resize(n);
+                platform::ParallelFor(n, [&](std::size_t p) { merge.Merge(next + p, pieces[p]); });
+                next += n;
+                return next < merge.Stretches();
             },
             write);
         return;
