@@ -98,16 +98,20 @@ public:
 
     // The lines of one stretch, each with CR LF. Lines equal but for case have one group
     // and stand side by side in it, and a cut never falls among them: the first is kept.
-    void Merge(std::size_t stretch, std::string& piece) const {
+    void Merge(std::size_t stretch, platform::TPiece& piece) const {
         const std::size_t groups = starts_.size();
         const std::size_t* from = cuts_.data() + stretch * groups;
         const std::size_t* to = from + groups;
         std::vector<Head> heads;
-        for (std::size_t g = 0; g < groups; ++g)
+        std::size_t rows = 0;
+        for (std::size_t g = 0; g < groups; ++g) {
             if (from[g] < to[g])
                 heads.push_back({{}, 0, from[g], to[g]});
+            rows += to[g] - from[g];
+        }
         if (heads.empty())
             return;
+        piece.Reserve(rows * (MaxTextLen + 2));
         for (Head& h : heads)
             Advance(h);
         std::size_t leaves = 1;
@@ -139,14 +143,14 @@ public:
                 continue;
             previous = line;
             previousKey = key;
-            piece.append(Name(line)).append(1, ' ').append(Group(line)).append(1, ' ');
-            piece.append(Description(line)).append("\r\n", 2);
+            piece.Append(Name(line)).Append(' ').Append(Group(line)).Append(' ');
+            piece.Append(Description(line)).Append("\r\n");
         }
     }
 
 private:
     static constexpr std::size_t MostGroups = 4096;
-    static constexpr std::size_t LinesPerStretch = 16384;
+    static constexpr std::size_t LinesPerStretch = 8192;
     static constexpr std::size_t Ahead = 8;
     static constexpr std::uint64_t Past = ~std::uint64_t(0);
 
@@ -294,7 +298,7 @@ void WriteInFileNameOrder(const TSortedLines& lines,
         const std::size_t batch = platform::WorkerCount();
         std::size_t next = 0;
         platform::ProduceWhileWriting(
-            [&](std::vector<std::string>& pieces) {
+            [&](std::vector<platform::TPiece>& pieces) {
                 const std::size_t n = std::min(batch, merge.Stretches() - next);
                 pieces.resize(n);
                 platform::ParallelFor(n, [&](std::size_t p) { merge.Merge(next + p, pieces[p]); });

@@ -16,27 +16,27 @@ namespace platform {
 
 namespace {
 
-// Lines per piece: a piece of a few hundred kilobytes takes one step of the writer.
-constexpr std::size_t LinesPerPiece = 8192;
+// Lines per piece: a few hundred kilobytes, a step of the writer.
+constexpr std::size_t LinesPerPiece = 4096;
 
 void Build(std::size_t from, std::size_t to, const TLineAt& line,
-           const std::function<void(std::size_t)>& prefetch, std::string& piece) {
+           const std::function<void(std::size_t)>& prefetch, TPiece& piece) {
     char scratch[LineScratchSize];
-    piece.clear();
+    piece.Clear();
+    piece.Reserve((to - from) * (LineScratchSize + 2));
     for (std::size_t k = from; k < to; ++k) {
         if (prefetch && k + 12 < to)
             prefetch(k + 12);
-        piece.append(line(k, scratch));
-        piece.append("\r\n", 2);
+        piece.Append(line(k, scratch)).Append("\r\n");
     }
 }
 
 } // namespace
 
-void ProduceWhileWriting(const std::function<bool(std::vector<std::string>& pieces)>& produce,
+void ProduceWhileWriting(const std::function<bool(std::vector<TPiece>& pieces)>& produce,
                          const std::function<void(std::string_view)>& write) {
     struct Slot {
-        std::vector<std::string> pieces;
+        std::vector<TPiece> pieces;
         bool full = false;
         bool last = false;
     };
@@ -56,8 +56,8 @@ void ProduceWhileWriting(const std::function<bool(std::vector<std::string>& piec
                     if (stop)
                         return;
                 }
-                for (std::string& piece : slot.pieces)
-                    piece.clear();
+                for (TPiece& piece : slot.pieces)
+                    piece.Clear();
                 const bool more = produce(slot.pieces);
                 {
                     std::lock_guard<std::mutex> lock(mutex);
@@ -80,14 +80,14 @@ void ProduceWhileWriting(const std::function<bool(std::vector<std::string>& piec
         maker = std::thread(makeAll);
     } catch (const std::system_error&) {
         // Without a thread of its own the pieces are made and written by turns.
-        std::vector<std::string> pieces;
+        std::vector<TPiece> pieces;
         bool more = true;
         while (more) {
-            for (std::string& piece : pieces)
-                piece.clear();
+            for (TPiece& piece : pieces)
+                piece.Clear();
             more = produce(pieces);
-            for (const std::string& piece : pieces)
-                write(piece);
+            for (const TPiece& piece : pieces)
+                write(piece.View());
         }
         return;
     }
@@ -101,8 +101,8 @@ void ProduceWhileWriting(const std::function<bool(std::vector<std::string>& piec
                 if (failure && !slot.full)
                     break;
             }
-            for (const std::string& piece : slot.pieces)
-                write(piece);
+            for (const TPiece& piece : slot.pieces)
+                write(piece.View());
             bool last;
             {
                 std::lock_guard<std::mutex> lock(mutex);
@@ -132,16 +132,16 @@ void WriteLinePieces(std::size_t count, const TLineAt& line,
                      const std::function<void(std::size_t)>& prefetch) {
     const std::size_t pieces = (count + LinesPerPiece - 1) / LinesPerPiece;
     if (pieces <= 1) {
-        std::string piece;
+        TPiece piece;
         Build(0, count, line, prefetch, piece);
-        if (!piece.empty())
-            write(piece);
+        if (!piece.Empty())
+            write(piece.View());
         return;
     }
     const std::size_t batch = std::min<std::size_t>(std::max(1u, WorkerCount()), pieces);
     std::size_t next = 0; // the first piece not yet made
     ProduceWhileWriting(
-        [&](std::vector<std::string>& built) {
+        [&](std::vector<TPiece>& built) {
             const std::size_t n = std::min(batch, pieces - next);
             built.resize(n);
             ParallelFor(n, [&](std::size_t p) {

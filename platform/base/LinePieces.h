@@ -4,9 +4,10 @@
 // little more than the writing itself.
 #pragma once
 
+#include "platform/base/SystemMemory.h"
+
 #include <cstddef>
 #include <functional>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,7 +28,7 @@ void WriteLinePieces(std::size_t count, const TLineAt& line,
 // Runs produce on a thread of its own, which fills the pieces it is given (emptied, of
 // earlier capacity) and returns false once it has given its last ones, while write takes
 // every piece made before, in order. What either throws ends both and is passed on.
-void ProduceWhileWriting(const std::function<bool(std::vector<std::string>& pieces)>& produce,
+void ProduceWhileWriting(const std::function<bool(std::vector<TPiece>& pieces)>& produce,
                          const std::function<void(std::string_view)>& write);
 
 } // namespace platform

@@ -3,11 +3,10 @@
 
 #include "platform/base/LinePieces.h"
 #include "platform/base/Parallel.h"
+#include "platform/base/SystemMemory.h"
 #include "platform/base/TextCompare.h"
 #include "platform/base/TextFile.h"
 #include "platform/base/TextSort.h"
-
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <atomic>
@@ -45,38 +44,20 @@ template <class Task> void Spread(std::size_t count, Task&& task) {
 
 // Full-sized blocks come straight from the system and go back to it whole when freed. From
 // the heap they would stay behind between its small allocations once a list is cleared,
-// and the list refilled next (a change of order) would need fresh memory beside them.
-// They are exactly one huge page of the processor: a large catalog read in sort order
-// touches its blocks all over, and with small pages nearly every line would cost a walk
-// through the page tables. A block is made only to be filled, so its pages are taken in
-// one go.
-TSortedLines::Block TSortedLines::NewBlock(std::size_t size) {
+// and the list refilled next (a change of order) would need fresh memory beside them. They
+// are exactly one huge page: a large catalog read in sort order touches its blocks all over.
+// A block is mostly made only to be filled, so its pages are taken in one go.
+TSortedLines::Block TSortedLines::NewBlock(std::size_t size, bool populate) {
     if (size < LargestBlock)
         return Block(new char[size], BlockFree{size});
-    const std::size_t align = LargestBlock;
-    void* raw =
-        ::mmap(nullptr, size + align, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED)
-        throw std::bad_alloc();
-    char* const start = static_cast<char*>(raw);
-    char* const block = reinterpret_cast<char*>(
-        (reinterpret_cast<std::uintptr_t>(start) + align - 1) & ~(align - 1));
-    if (block > start)
-        ::munmap(start, std::size_t(block - start));
-    if (const std::size_t tail = std::size_t(start + size + align - (block + size)); tail > 0)
-        ::munmap(block + size, tail);
-    ::madvise(block, size, MADV_HUGEPAGE);
-#ifdef MADV_POPULATE_WRITE
-    ::madvise(block, size, MADV_POPULATE_WRITE);
-#endif
-    return Block(block, BlockFree{size});
+    return Block(static_cast<char*>(SystemAlloc(size, populate)), BlockFree{size});
 }
 
 void TSortedLines::BlockFree::operator()(char* block) const {
     if (size < LargestBlock)
         delete[] block;
     else
-        ::munmap(block, size);
+        SystemFree(block, size);
 }
 
 std::uint64_t TSortedLines::Store(std::string_view line) {
@@ -317,11 +298,11 @@ void TSortedLines::RewriteAll(const TRewrite& first, bool dropEqualBefore, bool 
 
     // First, looking only: which lines equal the one before them, and how much room the
     // lines that grow will need.
-    std::unique_ptr<unsigned char[]> equal(dropEqualBefore ? new unsigned char[n] : nullptr);
-    std::atomic<std::size_t> dropped{0}, growth{0};
+    TSystemArray<unsigned char> equal(dropEqualBefore ? n : 0);
+    std::atomic<std::size_t> dropped{0}, growth{0}, total{0};
     Spread(n, [&](std::size_t lo, std::size_t hi) {
         char out[MaxRewrite];
-        std::size_t drops = 0, grows = 0;
+        std::size_t drops = 0, grows = 0, all = 0;
         for (std::size_t k = lo; k < hi; ++k) {
             Prefetch(k + ReadAhead);
             const std::string_view line = View(refs_[k]);
@@ -333,12 +314,17 @@ void TSortedLines::RewriteAll(const TRewrite& first, bool dropEqualBefore, bool 
                 }
             }
             const std::size_t size = rewrite(line, out);
+            all += size;
             if (size > line.size())
                 grows += size;
         }
         dropped += drops;
         growth += grows;
+        total += all;
     });
+    // When most lines grow (a change to long names), all of them move to fresh blocks and
+    // each old block goes as soon as its lines are out: the catalog is never held twice.
+    const bool moving = growth * 2 > total;
 
     Refs kept;
     Refs* items = &refs_;
@@ -354,10 +340,22 @@ void TSortedLines::RewriteAll(const TRewrite& first, bool dropEqualBefore, bool 
         kept = refs_;
         items = &kept;
     }
-    equal.reset();
+    equal = {};
     const TPrefetch prefetch = [this](std::uint64_t ref) { PrefetchRef(ref); };
+    std::vector<Block> fresh;
+    TSystemArray<std::uint32_t> byBlock;
+    std::vector<std::size_t> starts;
     try {
-        Reserve(growth);
+        if (moving) {
+            const std::size_t blocks = total / (LargestBlock - MaxRewrite) + WorkerCount() + 1;
+            fresh.reserve(blocks);
+            while (fresh.size() < blocks)
+                fresh.push_back(NewBlock(LargestBlock, false));
+            byBlock = TSystemArray<std::uint32_t>(items->size());
+            starts.assign(blocks_.size() + 1, 0);
+        } else {
+            Reserve(growth);
+        }
         const TTextOf firstText = [&](std::uint64_t ref, char* scratch) {
             return std::string_view(scratch, first(View(ref), scratch));
         };
@@ -378,6 +376,13 @@ void TSortedLines::RewriteAll(const TRewrite& first, bool dropEqualBefore, bool 
     // Nothing can fail from here on: the lines that fit are rewritten in place, side by
     // side; those that grow go, one after the other, into the room made for them.
     Refs& lines = *items;
+    if (moving) {
+        MoveRewritten(lines.data(), lines.size(), rewrite, fresh, byBlock.data(), starts);
+        if (items != &refs_)
+            refs_.swap(kept);
+        garbage_ = 0;
+        return;
+    }
     std::atomic<bool> someGrow{false};
     Spread(lines.size(), [&](std::size_t lo, std::size_t hi) {
         char out[MaxRewrite];
@@ -413,6 +418,74 @@ void TSortedLines::RewriteAll(const TRewrite& first, bool dropEqualBefore, bool 
         live += ref & LenMask;
     garbage_ = bytes_ - live;
     MaybeCompact();
+}
+
+void TSortedLines::MoveRewritten(std::uint64_t* items, std::size_t count, const TRewrite& rewrite,
+                                 std::vector<Block>& fresh, std::uint32_t* byBlock,
+                                 std::vector<std::size_t>& starts) {
+    // The items by the block their line stands in.
+    const std::size_t old = blocks_.size();
+    for (std::size_t k = 0; k < count; ++k)
+        ++starts[(items[k] >> (LenBits + PosBits)) + 1];
+    for (std::size_t b = 0; b < old; ++b)
+        starts[b + 1] += starts[b];
+    {
+        std::vector<std::size_t>& next = starts;
+        for (std::size_t k = 0; k < count; ++k)
+            byBlock[next[items[k] >> (LenBits + PosBits)]++] = std::uint32_t(k);
+        // The counting moved each start to the next block's; put them back.
+        for (std::size_t b = old; b > 0; --b)
+            next[b] = next[b - 1];
+        next[0] = 0;
+    }
+
+    // Each core fills fresh blocks of its own from the old blocks it takes in turn; a few
+    // old blocks each at least, as the last fresh block of each core is left part empty.
+    const std::size_t lanes =
+        std::clamp<std::size_t>(std::min<std::size_t>(WorkerCount(), old / 8), 1, 256);
+    struct Lane {
+        std::size_t block = SIZE_MAX, used = 0, bytes = 0;
+    };
+    Lane laneState[256]; // as many as there may be cores; nothing may be allocated here
+    std::atomic<std::size_t> nextOld{0}, nextFresh{0};
+    ParallelFor(lanes, [&](std::size_t l) {
+        Lane& lane = laneState[l];
+        char out[MaxRewrite];
+        for (std::size_t b; (b = nextOld.fetch_add(1)) < old;) {
+            for (std::size_t j = starts[b]; j < starts[b + 1]; ++j) {
+                std::uint64_t& ref = items[byBlock[j]];
+                const std::size_t size = rewrite(View(ref), out);
+                if (lane.block == SIZE_MAX || LargestBlock - lane.used < size) {
+                    lane.block = nextFresh.fetch_add(1);
+                    lane.used = 0;
+                }
+                std::memcpy(fresh[lane.block].get() + lane.used, out, size);
+                ref = (std::uint64_t(lane.block) << (LenBits + PosBits)) |
+                      (std::uint64_t(lane.used) << LenBits) | size;
+                lane.used += size;
+                lane.bytes += size;
+            }
+            blocks_[b].reset();
+        }
+    });
+
+    const std::size_t taken = nextFresh.load();
+    fresh.resize(taken);
+    blocks_.swap(fresh);
+    fresh.clear();
+    bytes_ = 0;
+    blockSize_ = LargestBlock;
+    blockUsed_ = LargestBlock;
+    for (std::size_t l = 0; l < lanes; ++l) {
+        const Lane& lane = laneState[l];
+        bytes_ += lane.bytes;
+        if (taken > 0 && lane.block == taken - 1)
+            blockUsed_ = lane.used;
+    }
+    if (taken == 0) {
+        blockSize_ = 0;
+        blockUsed_ = 0;
+    }
 }
 
 std::ptrdiff_t

@@ -110,7 +110,13 @@ private:
         void operator()(char* block) const;
     };
     using Block = std::unique_ptr<char[], BlockFree>;
-    static Block NewBlock(std::size_t size);
+    // A block whose pages, with populate false, are only taken as they are written.
+    static Block NewBlock(std::size_t size, bool populate = true);
+    // Moves the lines at items[0, count) into fresh blocks, rewritten, and lets the old
+    // blocks go one by one as their lines are out; room and bookkeeping come made.
+    void MoveRewritten(std::uint64_t* items, std::size_t count, const TRewrite& rewrite,
+                       std::vector<Block>& fresh, std::uint32_t* byBlock,
+                       std::vector<std::size_t>& starts);
 
     bool acceptDuplicates_;
     std::vector<Block> blocks_;

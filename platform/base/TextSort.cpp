@@ -2,6 +2,7 @@
 #include "platform/base/TextSort.h"
 
 #include "platform/base/Parallel.h"
+#include "platform/base/SystemMemory.h"
 #include "platform/base/TextCompare.h"
 
 #include <algorithm>
@@ -293,12 +294,10 @@ std::size_t StableSortByText(std::uint64_t* items, std::size_t count, const TTex
         throw std::length_error("Too many lines to sort");
 
     {
-        std::unique_ptr<unsigned char[]> equal;
-        if (firstOfEquals) {
-            equal.reset(new unsigned char[count]);
+        TSystemArray<unsigned char> equal(firstOfEquals ? count : 0);
+        if (firstOfEquals)
             equal[0] = 0;
-        }
-        if (CheckSorted(items, count, text, prefetch, equal.get())) {
+        if (CheckSorted(items, count, text, prefetch, equal.data())) {
             if (!firstOfEquals)
                 return count;
             std::size_t kept = 0;
@@ -310,15 +309,15 @@ std::size_t StableSortByText(std::uint64_t* items, std::size_t count, const TTex
     }
 
     const bool parallel = WorkerCount() > 1 && count >= SequentialBelow;
-    std::unique_ptr<Entry[]> entries(new Entry[count]);
-    std::unique_ptr<Entry[]> buffer(parallel ? new Entry[count] : nullptr);
-    Sorter sorter(items, text, prefetch, entries.get(), buffer.get());
+    TSystemArray<Entry> entries(count);
+    TSystemArray<Entry> buffer(parallel ? count : 0);
+    Sorter sorter(items, text, prefetch, entries.data(), buffer.data());
     sorter.FillAll(count);
     sorter.Sort(0, count, 0);
-    buffer.reset();
+    buffer = {};
 
     // Nothing has changed the items so far; from here on nothing can fail.
-    Entry* e = entries.get();
+    Entry* e = entries.data();
     auto chunks = [&](auto&& task) {
         if (parallel)
             ParallelChunks(count, WorkerCount() * 4, 4096, task);

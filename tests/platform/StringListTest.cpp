@@ -434,7 +434,8 @@ TEST(SortedLines, WriteLinesGivesTheBytesOfWritingThemOneByOne) {
             ++calls;
         });
         ASSERT_EQ(got, want) << count;
-        EXPECT_LE(calls, count / 8192 + 1);
+        // Large pieces, not a call per line.
+        EXPECT_LT(calls, count / 100 + 2);
     }
 }
 
