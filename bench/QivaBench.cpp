@@ -231,8 +231,11 @@ std::vector<std::string> Split(const std::string& text) {
     return items;
 }
 
-// A key that no generated name, group or description holds: they use no tilde.
-const std::string NoMatch = "~~zq~~";
+// Keys that nothing generated matches: a word no name, group or description holds, and for
+// Find name, which in file-name order takes the first name at or after its key, a key past
+// every name.
+const std::string NoWord = "xyzzyq";
+const std::string PastNames = "~~";
 
 } // namespace
 
@@ -341,15 +344,15 @@ int main(int argc, char** argv) {
                     script.Boxes.clear();
                 };
                 find("find_name", main.MnuSearchFindFnm, [](TForm&) {
-                    DlgFindFnm->TxtFnm.SetText(NoMatch);
+                    DlgFindFnm->TxtFnm.SetText(PastNames);
                     return int(mrOk);
                 });
                 find("find_group", main.MnuSearchFindGrp, [](TForm&) {
-                    DlgFindGrp->TxtGrp.SetText(NoMatch);
+                    DlgFindGrp->TxtGrp.SetText(NoWord);
                     return int(mrOk);
                 });
                 find("find_text", main.MnuSearchFindTxt, [](TForm&) {
-                    DlgFindTxt->TxtText.SetText(NoMatch);
+                    DlgFindTxt->TxtText.SetText(NoWord);
                     DlgFindTxt->ChkIgnore.SetChecked(true);
                     return int(mrOk);
                 });

@@ -3,7 +3,8 @@
 # Runs qiva_bench and the reference tools on the same generated catalogs, by turns, RUNS
 # times each, so a busy moment of the machine falls on both:
 #   LC_ALL=C sort -f -s --parallel=1   for Open, start-up and the changes of display order,
-#   LC_ALL=C grep -c -i KEY            for the finds, with a key that matches nothing,
+#   grep -c -i KEY                     for the finds, with the word qiva_bench looks for,
+#                                      which nothing holds (in the C.UTF-8 locale),
 #   dd bs=1M conv=fsync                for the saves.
 # For every operation it prints the program's times and the reference's (min / median /
 # max), the ratio taken run by run, the peak memory above the program holding no catalog
@@ -23,7 +24,7 @@ SIZES=${SIZES:-10000 100000 1000000}
 SIZES=${SIZES//,/ }
 RUNS=${RUNS:-5}
 CORES=${CORES:-}
-KEY='~~zq~~' # the key qiva_bench searches for: the catalogs hold no tilde
+KEY=xyzzyq # the word qiva_bench searches for
 
 if [ ! -x "$BENCH" ]; then
     echo "compare.sh: $BENCH not found; build first (make build)" >&2
@@ -64,7 +65,7 @@ for n in $SIZES; do
                 awk -v run="$run" '$1 != "op" && !/^#/ && NF >= 8 { print run, $0 }' \
                     >>"$WORK/prog.txt"
             s=$(timed "${PIN[@]}" env LC_ALL=C sort -f -s --parallel=1 -o /dev/null "$file")
-            g=$(timed "${PIN[@]}" env LC_ALL=C grep -c -i -e "$KEY" "$file")
+            g=$(timed "${PIN[@]}" env LC_ALL=C.UTF-8 grep -c -i -e "$KEY" "$file")
             d=$(timed "${PIN[@]}" dd if="$file" of="$WORK/dd.out" bs=1M conv=fsync status=none)
             rm -f "$WORK/dd.out"
             echo "$kind $n $run $s $g $d" >>"$WORK/ref.txt"

@@ -305,7 +305,7 @@ void WriteInFileNameOrder(const TSortedLines& lines,
                 next += n;
                 return next < merge.Stretches();
             },
-            write);
+            write, merge.Stretches());
         return;
     }
     const std::vector<std::uint64_t> rows = FileNameOrderRows(lines, layout);

@@ -2,6 +2,7 @@
 #include "platform/base/LinePieces.h"
 
 #include "platform/base/Parallel.h"
+#include "platform/base/Progress.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -34,7 +35,12 @@ void Build(std::size_t from, std::size_t to, const TLineAt& line,
 } // namespace
 
 void ProduceWhileWriting(const std::function<bool(std::vector<TPiece>& pieces)>& produce,
-                         const std::function<void(std::string_view)>& write) {
+                         const std::function<void(std::string_view)>& write, std::size_t total) {
+    std::size_t written = 0;
+    auto put = [&](const TPiece& piece) {
+        write(piece.View());
+        ReportProgress(++written, std::max(total, written));
+    };
     struct Slot {
         std::vector<TPiece> pieces;
         bool full = false;
@@ -87,7 +93,7 @@ void ProduceWhileWriting(const std::function<bool(std::vector<TPiece>& pieces)>&
                 piece.Clear();
             more = produce(pieces);
             for (const TPiece& piece : pieces)
-                write(piece.View());
+                put(piece);
         }
         return;
     }
@@ -102,7 +108,7 @@ void ProduceWhileWriting(const std::function<bool(std::vector<TPiece>& pieces)>&
                     break;
             }
             for (const TPiece& piece : slot.pieces)
-                write(piece.View());
+                put(piece);
             bool last;
             {
                 std::lock_guard<std::mutex> lock(mutex);
@@ -151,7 +157,7 @@ void WriteLinePieces(std::size_t count, const TLineAt& line,
             next += n;
             return next < pieces;
         },
-        write);
+        write, pieces);
 }
 
 } // namespace platform

@@ -27,8 +27,10 @@ void WriteLinePieces(std::size_t count, const TLineAt& line,
 
 // Runs produce on a thread of its own, which fills the pieces it is given (emptied, of
 // earlier capacity) and returns false once it has given its last ones, while write takes
-// every piece made before, in order. What either throws ends both and is passed on.
+// every piece made before, in order. What either throws ends both and is passed on. After each
+// piece written it reports the pieces written of `pieces` (0 when not known).
 void ProduceWhileWriting(const std::function<bool(std::vector<TPiece>& pieces)>& produce,
-                         const std::function<void(std::string_view)>& write);
+                         const std::function<void(std::string_view)>& write,
+                         std::size_t pieces = 0);
 
 } // namespace platform

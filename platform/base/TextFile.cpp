@@ -2,6 +2,7 @@
 #include "platform/base/TextFile.h"
 
 #include "platform/base/FileErrors.h"
+#include "platform/base/Progress.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -108,6 +109,8 @@ void ReadTextLines(const std::string& path, const std::function<void(std::string
     struct stat st {};
     if (::fstat(fd.get(), &st) == 0 && S_ISDIR(st.st_mode))
         throw EFOpenError(path);
+    const std::size_t size = S_ISREG(st.st_mode) ? std::size_t(st.st_size) : 0;
+    std::size_t done = 0;
 
     std::vector<char> buffer(BufferSize);
     // A line that runs over the end of the buffer is gathered here; the others are handed
@@ -125,6 +128,8 @@ void ReadTextLines(const std::string& path, const std::function<void(std::string
         }
         if (n == 0)
             break;
+        done += std::size_t(n);
+        ReportProgress(done, std::max(size, done));
         const char* p = buffer.data();
         const char* const end = p + n;
         if (afterCR && *p == '\n')

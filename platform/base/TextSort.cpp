@@ -2,6 +2,7 @@
 #include "platform/base/TextSort.h"
 
 #include "platform/base/Parallel.h"
+#include "platform/base/Progress.h"
 #include "platform/base/SystemMemory.h"
 #include "platform/base/TextCompare.h"
 
@@ -308,13 +309,22 @@ std::size_t StableSortByText(std::uint64_t* items, std::size_t count, const TTex
         }
     }
 
+    // A sort long enough to be seen reports its four steps: looked over, digits read,
+    // sorted, put in order.
+    const bool reports = count >= SequentialBelow;
+    if (reports)
+        ReportProgress(1, 4);
     const bool parallel = WorkerCount() > 1 && count >= SequentialBelow;
     TSystemArray<Entry> entries(count);
     TSystemArray<Entry> buffer(parallel ? count : 0);
     Sorter sorter(items, text, prefetch, entries.data(), buffer.data());
     sorter.FillAll(count);
+    if (reports)
+        ReportProgress(2, 4);
     sorter.Sort(0, count, 0);
     buffer = {};
+    if (reports)
+        ReportProgress(3, 4);
 
     // Nothing has changed the items so far; from here on nothing can fail.
     Entry* e = entries.data();
@@ -328,17 +338,20 @@ std::size_t StableSortByText(std::uint64_t* items, std::size_t count, const TTex
         for (std::size_t k = lo; k < hi; ++k)
             e[k].key = items[e[k].idx];
     });
+    std::size_t kept = count;
     if (!firstOfEquals) {
         chunks([&](std::size_t lo, std::size_t hi) {
             for (std::size_t k = lo; k < hi; ++k)
                 items[k] = e[k].key;
         });
-        return count;
+    } else {
+        kept = 0;
+        for (std::size_t k = 0; k < count; ++k)
+            if (!e[k].dup)
+                items[kept++] = e[k].key;
     }
-    std::size_t kept = 0;
-    for (std::size_t k = 0; k < count; ++k)
-        if (!e[k].dup)
-            items[kept++] = e[k].key;
+    if (reports)
+        ReportProgress(4, 4);
     return kept;
 }
 

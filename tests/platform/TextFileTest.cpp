@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/base/TextFile.h"
 #include "platform/base/FileErrors.h"
+#include "platform/base/Progress.h"
 
 #include <gtest/gtest.h>
 
@@ -213,6 +214,26 @@ TEST_F(TextFileTest, ReadsAsTheRulesSayByteByByte) {
         SCOPED_TRACE(round);
         ASSERT_EQ(ReadBytes(bytes), ReadByteByByte(bytes));
     }
+}
+
+// A window shows how far a read has come: the bytes read of the file's, rising to all.
+TEST_F(TextFileTest, ReadingReportsItsProgressOnItsThread) {
+    const std::string path = Path("big.txt");
+    Spit(path, std::string(3 * MiB + 5, 'x'));
+    std::vector<std::pair<std::size_t, std::size_t>> seen;
+    {
+        TProgressScope scope(
+            [&](std::size_t done, std::size_t total) { seen.emplace_back(done, total); });
+        Read(path);
+    }
+    ASSERT_EQ(seen.size(), 4u);
+    for (std::size_t i = 1; i < seen.size(); ++i)
+        EXPECT_GT(seen[i].first, seen[i - 1].first);
+    EXPECT_EQ(seen.back(), std::make_pair(3 * MiB + 5, 3 * MiB + 5));
+    // Outside a scope nothing is received.
+    const std::size_t before = seen.size();
+    Read(path);
+    EXPECT_EQ(seen.size(), before);
 }
 
 TEST_F(TextFileTest, UnreadablePathsThrowOpenError) {
