@@ -385,9 +385,8 @@ int main(int argc, char** argv) {
                     main.LoadCatalog();
                 });
             }
+            // The catalog Save as wrote stays, for compare.sh to copy with dd.
             runner.Print(name.c_str(), n, bytes);
-            std::filesystem::remove(stem + ext);
-            std::filesystem::remove(stem + otherExt);
         }
     }
     if (!runner.peakResets)

@@ -5,7 +5,9 @@
 #   LC_ALL=C sort -f -s --parallel=1   for Open, start-up and the changes of display order,
 #   grep -c -i KEY                     for the finds, with the word qiva_bench looks for,
 #                                      which nothing holds (in the C.UTF-8 locale),
-#   dd bs=1M conv=fsync                for the saves.
+#   dd bs=1M conv=fsync                for the saves, and for Save as both on the catalog
+#                                      read and on the one written, which is larger when
+#                                      long names are made of DOS names.
 # For every operation it prints the program's times and the reference's (min / median /
 # max), the ratio taken run by run, the peak memory above the program holding no catalog
 # against the catalog file's size, and the growth from one size to the next.
@@ -54,8 +56,8 @@ echo "# $BENCH, sizes $SIZES, $RUNS runs${CORES:+, cores $CORES} ($(nproc) onlin
 : >"$WORK/ref.txt"
 for n in $SIZES; do
     for kind in dos long; do
-        ext=qvc
-        [ "$kind" = long ] && ext=qve
+        ext=qvc other=qve
+        [ "$kind" = long ] && ext=qve other=qvc
         file=$WORK/gen-$kind-$n.$ext
         for run in $(seq "$RUNS"); do
             # The first run makes the catalog; the others take it again.
@@ -68,8 +70,12 @@ for n in $SIZES; do
             g=$(timed "${PIN[@]}" env LC_ALL=C.UTF-8 grep -c -i -e "$KEY" "$file")
             d=$(timed "${PIN[@]}" dd if="$file" of="$WORK/dd.out" bs=1M conv=fsync status=none)
             rm -f "$WORK/dd.out"
-            echo "$kind $n $run $s $g $d" >>"$WORK/ref.txt"
-            printf '%-5s %9d run %d: sort %s s  grep %s s  dd %s s\n' "$kind" "$n" "$run" "$s" "$g" "$d"
+            o=$(timed "${PIN[@]}" dd if="$WORK/$kind-$n.$other" of="$WORK/dd.out" bs=1M \
+                conv=fsync status=none)
+            rm -f "$WORK/dd.out"
+            echo "$kind $n $run $s $g $d $o" >>"$WORK/ref.txt"
+            printf '%-5s %9d run %d: sort %s s  grep %s s  dd %s s  dd of the Save as %s s\n' \
+                "$kind" "$n" "$run" "$s" "$g" "$d" "$o"
         done
         rm -f "$WORK/gen-$kind-$n".* "$WORK/$kind-$n".*
     done
@@ -89,22 +95,33 @@ awk -v runs="$RUNS" '
     }
     function med(a, n) { return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2 }
     function triple(a, n) { sorted(a, n); return sprintf("%7.3f %7.3f %7.3f", a[1], med(a, n), a[n]) }
-    FNR == NR { ref["sort", $1, $2, $3] = $4; ref["grep", $1, $2, $3] = $5; ref["dd", $1, $2, $3] = $6; next }
+    FNR == NR {
+        ref["sort", $1, $2, $3] = $4; ref["grep", $1, $2, $3] = $5; ref["dd", $1, $2, $3] = $6
+        ref["ddout", $1, $2, $3] = $7; next
+    }
     {
         run = $1; op = $2; kind = $3; n = $4; key = kind SUBSEP n SUBSEP op
         if (!(key in count)) { order[++keys] = key; opOf[key] = op; kindOf[key] = kind; nOf[key] = n }
+        # Save as is held to the copy of the file it reads and, below, of the one it writes.
+        if (op == "save_as") {
+            okey = kind SUBSEP n SUBSEP "save_as_out"
+            if (!(okey in count)) { order[++keys] = okey; opOf[okey] = "save_as_out"; kindOf[okey] = kind; nOf[okey] = n }
+            oc = ++count[okey]; secs[okey, oc] = $6; runOf[okey, oc] = run
+            if ($9 * 1024 / $5 > memMax[okey]) memMax[okey] = $9 * 1024 / $5
+        }
         c = ++count[key]
         secs[key, c] = $6; runOf[key, c] = run
         mem = $9 * 1024 / $5
         if (mem > memMax[key]) memMax[key] = mem
     }
     END {
-        printf "%-5s %9s %-12s %23s  %-4s %23s %23s  %6s %s\n", "kind", "entries", "op",
+        printf "%-5s %9s %-12s %23s  %-5s %23s %23s  %6s %s\n", "kind", "entries", "op",
                "program", "ref", "reference", "ratio", "memory", ""
         for (k = 1; k <= keys; k++) {
             key = order[k]; op = opOf[key]; kind = kindOf[key]; n = nOf[key]
             if (op ~ /^find/) { r = "grep"; target = 1.0 }
-            else if (op ~ /^save_as/) { r = "dd"; target = 2.0 }
+            else if (op == "save_as_out") { r = "ddout"; target = 2.0 }
+            else if (op == "save_as") { r = "dd"; target = 2.0 }
             else if (op ~ /^save/) { r = "dd"; target = 1.5 }
             else { r = "sort"; target = 0.5 }
             m = count[key]
@@ -119,7 +136,7 @@ awk -v runs="$RUNS" '
                 verdict = (ratio <= target ? "ok" : "MISSED " target)
                 verdict = verdict (memMax[key] <= 2 ? "" : ", memory MISSED")
             }
-            printf "%-5s %9d %-12s %s  %-4s %s %s  %5.2fx %s\n", kind, n, op, pt, r, rt, xt,
+            printf "%-5s %9d %-12s %s  %-5s %s %s  %5.2fx %s\n", kind, n, op, pt, r, rt, xt,
                    memMax[key], verdict
         }
         print ""

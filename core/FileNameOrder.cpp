@@ -33,9 +33,13 @@ void ChangeDisplayOrder(TSortedLines& lines, bool fromGroup, bool toGroup) {
     // The scratch list keeps the first of equal lines; the list refilled from it keeps all
     // it is given.
     if (!fromGroup)
-        lines.RewriteAll(toGroup ? toGrp : same, true, false);
+        lines.RewriteAll(
+            {.First = toGroup ? toGrp : same, .DropEqualBefore = true, .ByColumns = true});
     else
-        lines.RewriteAll(toFnm, false, true, toGroup ? &toGrp : nullptr);
+        lines.RewriteAll({.First = toFnm,
+                          .DropEqualAfter = true,
+                          .Then = toGroup ? toGrp : TSortedLines::TRewrite(),
+                          .ByColumns = true});
 }
 
 void ChangeCatalogKind(TSortedLines& lines, std::uint8_t from, std::uint8_t to, bool byGroup) {
@@ -50,7 +54,10 @@ void ChangeCatalogKind(TSortedLines& lines, std::uint8_t from, std::uint8_t to, 
     const TSortedLines::TRewrite toGrp = [&now](std::string_view line, char* out) {
         return FnmToGrpOrder(line, now, out);
     };
-    lines.RewriteAll(convert, false, true, byGroup ? &toGrp : nullptr);
+    lines.RewriteAll({.First = convert,
+                      .DropEqualAfter = true,
+                      .Then = byGroup ? toGrp : TSortedLines::TRewrite(),
+                      .ByColumns = true});
 }
 
 namespace {

@@ -28,7 +28,7 @@ constexpr std::size_t LargestBlock = std::size_t(1) << PosBits;
 // Marks, for a moment, a reference whose line must move to grow.
 constexpr std::uint64_t Moving = std::uint64_t(1) << 63;
 
-using Refs = std::vector<std::uint64_t>;
+using Refs = std::vector<std::uint64_t, TSystemAllocator<std::uint64_t>>;
 
 constexpr std::size_t SequentialBelow = std::size_t(1) << 15;
 
@@ -282,19 +282,32 @@ void TSortedLines::Reserve(std::size_t bytes) {
         spare_.push_back(NewBlock(LargestBlock));
 }
 
-void TSortedLines::RewriteAll(const TRewrite& first, bool dropEqualBefore, bool dropEqualAfter,
-                              const TRewrite* then) {
+void TSortedLines::RewriteAll(const TRewriteSteps& steps) {
+    const TRewrite& first = steps.First;
+    const TRewrite* then = steps.Then ? &steps.Then : nullptr;
     // The whole rewrite, both steps when there are two.
     const TRewrite both = [&](std::string_view line, char* out) {
         char middle[MaxRewrite];
         return (*then)(std::string_view(middle, first(line, middle)), out);
     };
     const TRewrite& rewrite = then ? both : first;
-    dropEqualBefore = dropEqualBefore && acceptDuplicates_;
-    dropEqualAfter = dropEqualAfter || !acceptDuplicates_;
+    const bool dropEqualBefore = steps.DropEqualBefore && acceptDuplicates_;
+    const bool dropEqualAfter = steps.DropEqualAfter || !acceptDuplicates_;
     const std::size_t n = refs_.size();
     if (n == 0)
         return;
+
+    // New lengths by old length, for a rewrite by columns of lines no longer than a rewrite.
+    std::uint16_t newLength[MaxRewrite];
+    bool byColumns = steps.ByColumns;
+    if (byColumns) {
+        char blanks[MaxRewrite], out[MaxRewrite];
+        std::memset(blanks, ' ', sizeof blanks);
+        for (std::size_t len = 0; len < MaxRewrite; ++len)
+            newLength[len] = std::uint16_t(rewrite(std::string_view(blanks, len), out));
+        for (std::size_t k = 0; k < n && byColumns; ++k)
+            byColumns = (refs_[k] & LenMask) < MaxRewrite;
+    }
 
     // First, looking only: which lines equal the one before them, and how much room the
     // lines that grow will need.
@@ -304,7 +317,8 @@ void TSortedLines::RewriteAll(const TRewrite& first, bool dropEqualBefore, bool 
         char out[MaxRewrite];
         std::size_t drops = 0, grows = 0, all = 0;
         for (std::size_t k = lo; k < hi; ++k) {
-            Prefetch(k + ReadAhead);
+            if (equal)
+                Prefetch(k + ReadAhead);
             const std::string_view line = View(refs_[k]);
             if (equal) {
                 equal[k] = k > 0 && CompareText(View(refs_[k - 1]), line) == 0;
@@ -313,7 +327,7 @@ void TSortedLines::RewriteAll(const TRewrite& first, bool dropEqualBefore, bool 
                     continue;
                 }
             }
-            const std::size_t size = rewrite(line, out);
+            const std::size_t size = byColumns ? newLength[line.size()] : rewrite(line, out);
             all += size;
             if (size > line.size())
                 grows += size;

@@ -10,6 +10,8 @@
 // whole list (sorting, rewriting, searching) is spread over the cores.
 #pragma once
 
+#include "platform/base/SystemMemory.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -53,16 +55,26 @@ public:
     static constexpr std::size_t MaxRewrite = 256;
     using TRewrite = std::function<std::size_t(std::string_view line, char* out)>;
 
+    struct TRewriteSteps {
+        TRewrite First = {};
+        bool DropEqualBefore = false;
+        bool DropEqualAfter = false;
+        TRewrite Then = {}; // none when empty
+        // The length of a rewritten line follows from the old length alone, as with a
+        // rewrite by fixed columns: what grows is then known without reading the lines.
+        bool ByColumns = false;
+    };
+
     // Rewrites every line and sorts the lines again, with exactly the result of taking them
-    // out in their order, dropping each line equal to the one before it when
-    // dropEqualBefore (a pass through a sorted string list), and adding the rewritten lines
-    // one by one to an empty list of this kind, where with dropEqualAfter only the first of
-    // equal rewritten lines is kept. With then, the lines of that list are taken out in
-    // their order, rewritten once more and added one by one to an empty list of this kind
-    // again, all equal ones kept. A line that does not grow is rewritten where it stands,
-    // so the lines are never held twice. The list is as it was when it throws.
-    void RewriteAll(const TRewrite& rewrite, bool dropEqualBefore, bool dropEqualAfter,
-                    const TRewrite* then = nullptr);
+    // out in their order, dropping each line equal to the one before it with
+    // DropEqualBefore (a pass through a sorted string list), and adding the lines rewritten
+    // by First one by one to an empty list of this kind, where with DropEqualAfter only the
+    // first of equal rewritten lines is kept. With Then, the lines of that list are taken
+    // out in their order, rewritten once more and added one by one to an empty list of this
+    // kind again. A line that does not grow is rewritten where it stands; when most grow,
+    // all move to fresh blocks, each old block let go once its lines are out. So the lines
+    // are never held twice. The list is as it was when it throws.
+    void RewriteAll(const TRewriteSteps& steps);
 
     // The first index from start on whose line satisfies match, -1 when there is none:
     // what looking at the lines one by one finds. The lines are looked at on several
@@ -124,7 +136,8 @@ private:
     std::size_t blockUsed_ = 0; // bytes taken in the last block
     std::size_t bytes_ = 0;     // bytes stored, deleted ones included
     std::vector<Block> spare_;  // blocks made ahead by Reserve
-    std::vector<std::uint64_t> refs_;
+    // The references are read all over in a sort: from the system, in huge pages.
+    std::vector<std::uint64_t, TSystemAllocator<std::uint64_t>> refs_;
     std::size_t garbage_ = 0;
 };
 

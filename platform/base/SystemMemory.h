@@ -59,6 +59,31 @@ private:
     std::size_t count_ = 0;
 };
 
+// Room of this size or more comes from the system.
+inline constexpr std::size_t LargeRoom = std::size_t(2) << 20;
+
+// An allocator for the standard containers: large room from the system, the rest from the
+// heap.
+template <class T> struct TSystemAllocator {
+    using value_type = T;
+    TSystemAllocator() = default;
+    template <class U> TSystemAllocator(const TSystemAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) {
+        const std::size_t bytes = n * sizeof(T);
+        if (bytes >= LargeRoom)
+            return static_cast<T*>(SystemAlloc(bytes, false));
+        return static_cast<T*>(::operator new(bytes));
+    }
+    void deallocate(T* room, std::size_t n) noexcept {
+        const std::size_t bytes = n * sizeof(T);
+        if (bytes >= LargeRoom)
+            SystemFree(room, bytes);
+        else
+            ::operator delete(room);
+    }
+    template <class U> bool operator==(const TSystemAllocator<U>&) const noexcept { return true; }
+};
+
 // Bytes appended one after the other, as a piece of a file being written.
 class TPiece {
 public:

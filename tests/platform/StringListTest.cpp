@@ -391,14 +391,16 @@ TEST(SortedLines, RewriteAllEqualsRewritingOneByOne) {
              return t;
          }}};
     const Rewrite reverse = [](const std::string& s) { return std::string(s.rbegin(), s.rend()); };
-    for (int count : {0, 1, 300, 40000}) {
+    for (int count : {0, 1, 300, 34000}) {
         for (bool duplicates : {true, false}) {
             TSortedLines list(duplicates);
             list.AddBulk(CatalogLikeLines(unsigned(count) + duplicates, count));
             for (const auto& [name, rewrite] : rewrites) {
-                for (int flags = 0; flags < 8; ++flags) {
+                for (int flags = 0; flags < 16; ++flags) {
                     const bool before = flags & 1, after = flags & 2;
                     const Rewrite* then = (flags & 4) ? &reverse : nullptr;
+                    // Every rewrite here gives a length that follows from the old one.
+                    const bool byColumns = flags & 8;
                     SCOPED_TRACE(name + ", " + std::to_string(count) + " lines, flags " +
                                  std::to_string(flags) + ", duplicates " +
                                  std::to_string(duplicates));
@@ -406,8 +408,11 @@ TEST(SortedLines, RewriteAllEqualsRewritingOneByOne) {
                         RewrittenOneByOne(list, duplicates, rewrite, before, after, then);
                     TSortedLines copy(duplicates);
                     copy.AddBulk(list.ToVector());
-                    const TSortedLines::TRewrite second = AsRewrite(reverse);
-                    copy.RewriteAll(AsRewrite(rewrite), before, after, then ? &second : nullptr);
+                    copy.RewriteAll({.First = AsRewrite(rewrite),
+                                     .DropEqualBefore = before,
+                                     .DropEqualAfter = after,
+                                     .Then = then ? AsRewrite(reverse) : TSortedLines::TRewrite(),
+                                     .ByColumns = byColumns});
                     ASSERT_EQ(copy.ToVector(), want);
                     // The rewritten list goes on working as a list.
                     copy.Add("m");
