@@ -109,7 +109,7 @@ void ReadTextLines(const std::string& path, const std::function<void(std::string
     struct stat st {};
     if (::fstat(fd.get(), &st) == 0 && S_ISDIR(st.st_mode))
         throw EFOpenError(path);
-    const std::size_t size = S_ISREG(st.st_mode) ? std::size_t(st.st_size) : 0;
+    const std::size_t fileSize = S_ISREG(st.st_mode) ? std::size_t(st.st_size) : 0;
     std::size_t done = 0;
 
     std::vector<char> buffer(BufferSize);
@@ -129,7 +129,7 @@ void ReadTextLines(const std::string& path, const std::function<void(std::string
         if (n == 0)
             break;
         done += std::size_t(n);
-        ReportProgress(done, std::max(size, done));
+        ReportProgress(done, std::max(fileSize, done));
         const char* p = buffer.data();
         const char* const end = p + n;
         if (afterCR && *p == '\n')
@@ -137,19 +137,19 @@ void ReadTextLines(const std::string& path, const std::function<void(std::string
         afterCR = false;
         while (p < end) {
             const char* stop = NextStop(p, end);
-            const std::size_t size = std::size_t(stop - p);
-            if (size > 0)
+            const std::size_t length = std::size_t(stop - p);
+            if (length > 0)
                 pending = true;
             if (stop == end || *stop == 26) {
-                line.append(p, std::min(size, MaxLineLen - line.size()));
+                line.append(p, std::min(length, MaxLineLen - line.size()));
                 if (stop == end)
                     break;
                 goto done;
             }
             if (line.empty()) {
-                onLine(std::string_view(p, std::min(size, MaxLineLen)));
+                onLine(std::string_view(p, std::min(length, MaxLineLen)));
             } else {
-                line.append(p, std::min(size, MaxLineLen - line.size()));
+                line.append(p, std::min(length, MaxLineLen - line.size()));
                 onLine(line);
                 line.clear();
             }
