@@ -52,8 +52,11 @@ fuzz: setup
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target qiva_fuzz
 	fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 
+# SIZES, RUNS and CORES (see bench/compare.sh) are taken from the command line:
+#   make bench SIZES="1000000 10000000" CORES=0,1
 bench: build
 	BUILD_DIR=$(BUILD_DIR) bench/compare.sh
+	BUILD_DIR=$(BUILD_DIR) bench/window.sh
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -5,6 +5,7 @@
 
 #include "core/HelpContexts.h"
 #include "core/QivaGlob.h"
+#include "core/RowSearch.h"
 #include "platform/base/StringList.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Forms.h"
@@ -219,8 +220,6 @@ public:
     // True when a group file was there and read.
     bool LoadGroups(const std::string& catalogPath);
     void SaveGroups(const std::string& catalogPath);
-    void FnmListToList();
-    void ListToFnmList();
     // The group file beside a catalog: its extension replaced by ".qvg"; when no file has
     // that exact name, the one whose name differs from it only in letter case.
     std::string GroupFileName(const std::string& catalogPath) const;
@@ -267,9 +266,8 @@ private:
     std::string DialogLine(TEntryForm& form);
     bool LineExists(const std::string& line);
     // The first row from start on that matches, or -1.
-    int FindRow(int start, const std::function<bool(const std::string&)>& matches);
-    void FindAgain(const std::string& message, const std::string& key,
-                   const std::function<bool(const std::string&)>& matches);
+    int FindRow(int start, const TRowSearch& search);
+    void FindAgain(const std::string& message, const TRowSearch& search);
     void AddPicks(TPickMode mode, const std::string& source, std::vector<TFilePick> picks);
 };
 

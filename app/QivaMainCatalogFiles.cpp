@@ -2,7 +2,6 @@
 // The File commands: new, open, save and save as, with the group file beside a catalog.
 #include "app/QivaMain.h"
 
-#include "app/ScratchList.h"
 #include "core/FileNameOrder.h"
 #include "platform/base/FileErrors.h"
 #include "platform/base/FileSystem.h"
@@ -110,14 +109,19 @@ bool TMainWnd::LoadCatalog(const std::string& path, std::uint8_t kind) {
         Settings.FileName = path;
         SetCatType(kind);
         ListBox.Clear();
-        if (!Settings.ByGroup) {
-            ListBox.AddBulk([&path](const std::function<void(std::string_view)>& add) {
-                ReadTextLines(path, add);
-            });
-        } else {
-            EmptyAfter empty{*FnmList};
-            FnmList->LoadFromFile(path);
-            FnmListToList();
+        ListBox.AddBulk([&path](const std::function<void(std::string_view)>& add) {
+            ReadTextLines(path, add);
+        });
+        // In group order the lines pass through FnmList into group order: done where they
+        // stand, or the list is left empty, as a refill that fails leaves it.
+        if (Settings.ByGroup) {
+            try {
+                ListBox.EditLines(
+                    [](TSortedLines& lines) { ChangeDisplayOrder(lines, false, true); });
+            } catch (...) {
+                ListBox.Clear();
+                throw;
+            }
         }
         Modified = false;
     } catch (...) {
@@ -185,10 +189,8 @@ bool TMainWnd::SaveCatalogAs() {
             result = MessageDlg("OK to truncate filename fields?", TMsgDlgType::mtConfirmation,
                                 mbOKCancel) == mrOk;
         if (result) {
-            EmptyAfter empty{*FnmList};
             ConvertCatalog(kind);
             SetCatType(kind);
-            FnmListToList();
         } else {
             // Keeping the new name in the old kind would let the next Save write lines of
             // one kind under the other kind's extension.
@@ -202,15 +204,12 @@ bool TMainWnd::SaveCatalogAs() {
     return result;
 }
 
+// The lines that collecting the converted lines in FnmList and refilling the list from it
+// after SetCatType give, converted where they stand.
 void TMainWnd::ConvertCatalog(std::uint8_t kind) {
-    FnmList->Clear();
+    const std::uint8_t from = Settings.CatType;
     const bool byGroup = Settings.ByGroup;
-    const TSortedLines& lines = ListBox.Lines();
-    FnmList->AddBulk([&](const std::function<void(std::string_view)>& add) {
-        for (int i = 0; i < lines.Count(); ++i) {
-            add(byGroup ? ConvertLine(GrpToFnmOrder(lines[i]), kind) : ConvertLine(lines[i], kind));
-        }
-    });
+    ListBox.EditLines([&](TSortedLines& lines) { ChangeCatalogKind(lines, from, kind, byGroup); });
 }
 
 bool TMainWnd::WriteCatalog() {
@@ -227,46 +226,17 @@ bool TMainWnd::WriteCatalog() {
 
 void TMainWnd::WriteCatalogFiles(const std::string& path) {
     SaveGroups(path);
+    const TSortedLines& lines = ListBox.Lines();
     if (!Settings.ByGroup) {
-        const TSortedLines& lines = ListBox.Lines();
-        WriteTextLines(path, lines.Count(), [&lines](int i) { return lines[i]; });
+        ReplaceFileAtomically(path, [&lines](const std::function<void(std::string_view)>& write) {
+            lines.WriteLines(write);
+        });
     } else {
         // The lines ListToFnmList would collect, streamed to the file without collecting them.
-        ReplaceFileAtomically(path, [this](const std::function<void(std::string_view)>& write) {
-            ForEachInFileNameOrder(ListBox.Lines(), [&write](std::string_view line) {
-                write(line);
-                write("\r\n");
-            });
+        ReplaceFileAtomically(path, [&lines](const std::function<void(std::string_view)>& write) {
+            WriteInFileNameOrder(lines, write);
         });
     }
-}
-
-void TMainWnd::FnmListToList() {
-    if (!Settings.ByGroup) {
-        // The same lines in the same order: hand them over instead of copying them.
-        ListBox.TakeLines(*FnmList);
-        return;
-    }
-    ListBox.Clear();
-    const TStringList& from = *FnmList;
-    ListBox.AddBulk([&from](const std::function<void(std::string_view)>& add) {
-        for (int i = 0; i < from.Count(); ++i)
-            add(FnmToGrpOrder(from[i]));
-    });
-}
-
-void TMainWnd::ListToFnmList() {
-    FnmList->Clear();
-    const bool byGroup = Settings.ByGroup;
-    const TSortedLines& lines = ListBox.Lines();
-    FnmList->AddBulk([&](const std::function<void(std::string_view)>& add) {
-        for (int i = 0; i < lines.Count(); ++i) {
-            if (byGroup)
-                add(GrpToFnmOrder(lines[i]));
-            else
-                add(lines[i]);
-        }
-    });
 }
 
 } // namespace qiva

@@ -2,18 +2,18 @@
 // The switch between file-name order and group order.
 #include "app/QivaMain.h"
 
-#include "app/ScratchList.h"
+#include "core/FileNameOrder.h"
 
 namespace qiva {
 
 using platform::TComponent;
 using platform::THiddenWhile;
 using platform::THourGlass;
+using platform::TSortedLines;
 
 void TMainWnd::SetDisplayOrder(bool byGroup) {
     THourGlass hourGlass;
     THiddenWhile hidden(ListBox);
-    EmptyAfter empty{*FnmList};
     std::string remembered;
     const int selected = ListBox.ItemIndex();
     if (ListBox.Count() > 0 && selected >= 0) {
@@ -23,10 +23,11 @@ void TMainWnd::SetDisplayOrder(bool byGroup) {
         else if (!byGroup && Settings.ByGroup)
             remembered = GrpToFnmOrder(remembered);
     }
-    ListToFnmList();
+    // ListToFnmList and, in the new order, FnmListToList, done where the lines stand.
+    const bool fromGroup = Settings.ByGroup;
+    ListBox.EditLines([&](TSortedLines& lines) { ChangeDisplayOrder(lines, fromGroup, byGroup); });
     Settings.ByGroup = byGroup;
     ApplySettings();
-    FnmListToList();
     ListBox.SetItemIndex(remembered.empty() ? -1 : ListBox.IndexOf(remembered));
 }
 

@@ -7,8 +7,6 @@
 #include "dialogs/QivaStxt.h"
 #include "text/QivaStr.h"
 
-#include <algorithm>
-
 namespace qiva {
 
 using platform::mbOK;
@@ -25,13 +23,13 @@ std::string Quoted(const std::string& key) {
 
 const char* const AfterCurrentRow = "\rafter current row";
 
+using enum TFindField;
+using enum TFindTest;
+
 } // namespace
 
-int TMainWnd::FindRow(int start, const std::function<bool(const std::string&)>& matches) {
-    for (int i = std::max(0, start); i < ListBox.Count(); ++i)
-        if (matches(ListBox.Items(i)))
-            return i;
-    return -1;
+int TMainWnd::FindRow(int start, const TRowSearch& search) {
+    return qiva::FindRow(ListBox.Lines(), start, search);
 }
 
 void TMainWnd::MnuSearchFindFnmClick(TComponent*) {
@@ -55,12 +53,8 @@ void TMainWnd::MnuSearchFindFnmClick(TComponent*) {
             const bool byGroup = Settings.ByGroup;
             // In file-name order the rows stand by name, so the first one at or after the key
             // is the nearest; in group order a name must begin with it.
-            const int found = FindRow(0, [&](const std::string& line) {
-                const std::string name = LineFnm(line);
-                if (byGroup)
-                    return (ignoreCase ? StrFindNoCase(name, key) : StrFind(name, key)) == 1;
-                return ignoreCase ? StrCompNoCase(name, key) >= 0 : name.compare(key) >= 0;
-            });
+            const int found =
+                FindRow(0, {fdName, byGroup ? ftBegins : ftNotBefore, ignoreCase, ignoreCase, key});
             if (found >= 0)
                 ListBox.SetItemIndex(found);
             else
@@ -86,10 +80,8 @@ void TMainWnd::MnuSearchFindGrpClick(TComponent*) {
         if (!LastGrp.empty()) {
             const std::string key = LastGrp;
             const bool byGroup = Settings.ByGroup;
-            const int found = FindRow(0, [&](const std::string& line) {
-                const std::string group = LineGrp(line);
-                return byGroup ? StrUp(group).compare(key) >= 0 : StrFindNoCase(group, key) == 1;
-            });
+            const int found =
+                FindRow(0, {fdGroup, byGroup ? ftNotBefore : ftBegins, true, !byGroup, key});
             if (found >= 0)
                 ListBox.SetItemIndex(found);
             else
@@ -114,10 +106,7 @@ void TMainWnd::MnuSearchFindTxtClick(TComponent*) {
         if (!LastTxt.empty()) {
             const std::string key = LastTxt;
             const bool ignoreCase = TxtIgnoreCase;
-            const int found = FindRow(0, [&](const std::string& line) {
-                const std::string dsc = LineDsc(line);
-                return (ignoreCase ? StrFindNoCase(dsc, key) : StrFind(dsc, key)) != 0;
-            });
+            const int found = FindRow(0, {fdText, ftContains, ignoreCase, ignoreCase, key});
             if (found >= 0)
                 ListBox.SetItemIndex(found);
             else
@@ -128,12 +117,12 @@ void TMainWnd::MnuSearchFindTxtClick(TComponent*) {
     UpdateToolbar();
 }
 
-void TMainWnd::FindAgain(const std::string& message, const std::string& key,
-                         const std::function<bool(const std::string&)>& matches) {
+void TMainWnd::FindAgain(const std::string& message, const TRowSearch& search) {
+    const std::string& key = search.Key;
     if (ListBox.Count() == 0 || key.empty())
         return;
     // No wrap-around: the search ends at the last row.
-    const int found = FindRow(ListBox.ItemIndex() + 1, matches);
+    const int found = FindRow(ListBox.ItemIndex() + 1, search);
     if (found >= 0)
         ListBox.SetItemIndex(found);
     else
@@ -148,25 +137,19 @@ void TMainWnd::MnuSearchFindAgainClick(TComponent*) {
         const bool dos = Settings.CatType == ctDos;
         const std::string key = dos ? StrSub(LastFnm, 1, Layout.FnmLen) : LastFnm;
         const bool ignoreCase = dos || FnmIgnoreCase;
-        FindAgain(": No files matching", key, [&](const std::string& line) {
-            const std::string name = LineFnm(line);
-            return (ignoreCase ? StrFindNoCase(name, key) : StrFind(name, key)) == 1;
-        });
+        FindAgain(": No files matching", {fdName, ftBegins, ignoreCase, ignoreCase, key});
         break;
     }
     case TFindKind::fkGroup: {
         const std::string key = LastGrp;
-        FindAgain(": No groups matching", key,
-                  [&](const std::string& line) { return StrFindNoCase(LineGrp(line), key) == 1; });
+        FindAgain(": No groups matching", {fdGroup, ftBegins, true, true, key});
         break;
     }
     case TFindKind::fkText: {
         const std::string key = LastTxt;
         const bool ignoreCase = TxtIgnoreCase;
-        FindAgain(": No descriptions containing", key, [&](const std::string& line) {
-            const std::string dsc = LineDsc(line);
-            return (ignoreCase ? StrFindNoCase(dsc, key) : StrFind(dsc, key)) != 0;
-        });
+        FindAgain(": No descriptions containing",
+                  {fdText, ftContains, ignoreCase, ignoreCase, key});
         break;
     }
     default:

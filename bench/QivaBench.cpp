@@ -1,17 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Times the catalog commands on large generated catalogs, through the same menu items a
-// user chooses, with a scripted user answering the file dialogs and the truncate question.
+// user chooses, with a scripted user answering the file dialogs, the find dialogs, the
+// truncate question and the not-found boxes.
 //
-//   qiva_bench [--dir FOLDER] [--sizes 10000,100000,1000000] [--repeat R]
+//   qiva_bench [--dir FOLDER] [--sizes 10000,100000,1000000] [--kinds dos,long]
+//              [--repeat R] [--reuse] [--generate]
 //
 // Without --dir the catalogs go to a temporary folder that is removed at the end; with it
-// they stay there (gen-<kind>-<n>.<ext>, never written by the commands) for bench/compare.sh.
-// One line per operation and size: its name, kind, entries, the input file's size, wall
-// time, the peak resident memory during it, that peak above the resident memory just before
-// it, and above the memory of the program holding no catalog. With R rounds the time is the
-// best of them and the memory the largest.
+// they stay there (gen-<kind>-<n>.<ext>, never written by the commands) for bench/compare.sh,
+// and with --reuse a catalog already there is taken instead of made again (the generator is
+// seeded, so it is the same). One line per operation and size: its name, kind, entries, the
+// input file's size, wall time, the peak resident memory during it, that peak above the
+// resident memory just before it, and above the memory of the program holding no catalog.
+// With R rounds the time is the best of them and the memory the largest. With --generate the
+// catalogs are only made, for bench/window.sh.
+//
+// The operations: Open through the dialog; Find name, Find group and Find text with a key
+// nothing matches, and Find again over the whole list; the change to group order, Save in
+// group order, the change back, Save in file-name order, Save as the other kind; and the
+// catalog read as start-up reads the one named in the settings.
 #include "app/AllForms.h"
 #include "app/QivaMain.h"
+#include "dialogs/QivaSGrp.h"
+#include "dialogs/QivaSfnm.h"
+#include "dialogs/QivaStxt.h"
 #include "platform/ui/Application.h"
 #include "tests/support/HelpRecorder.h"
 #include "tests/support/Script.h"
@@ -183,7 +195,7 @@ struct Runner {
         Application.ProcessMessages();
         const auto stop = std::chrono::steady_clock::now();
         const long peak = MaxRssKb();
-        if (!script.Failures.empty() || !script.Done() || !script.Boxes.empty()) {
+        if (!script.Failures.empty() || !script.Done()) {
             std::fprintf(stderr, "qiva_bench: %s did not run as scripted\n", op);
             for (const std::string& f : script.Failures)
                 std::fprintf(stderr, "  %s\n", f.c_str());
@@ -211,32 +223,50 @@ struct Runner {
     }
 };
 
-std::vector<int> ParseSizes(const std::string& text) {
-    std::vector<int> sizes;
+std::vector<std::string> Split(const std::string& text) {
+    std::vector<std::string> items;
     std::stringstream in(text);
     std::string item;
     while (std::getline(in, item, ','))
-        sizes.push_back(std::atoi(item.c_str()));
-    return sizes;
+        if (!item.empty())
+            items.push_back(item);
+    return items;
 }
+
+// Keys that nothing generated matches: a word no name, group or description holds, and for
+// Find name, which in file-name order takes the first name at or after its key, a key past
+// every name.
+const std::string NoWord = "xyzzyq";
+const std::string PastNames = "~~";
 
 } // namespace
 
 int main(int argc, char** argv) {
     std::string dir;
     std::vector<int> sizes = {10000, 100000, 1000000};
+    std::vector<std::string> kinds = {"dos", "long"};
     int repeat = 1;
+    bool reuse = false;
+    bool generateOnly = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--dir" && i + 1 < argc) {
             dir = argv[++i];
         } else if (arg == "--sizes" && i + 1 < argc) {
-            sizes = ParseSizes(argv[++i]);
+            sizes.clear();
+            for (const std::string& n : Split(argv[++i]))
+                sizes.push_back(std::atoi(n.c_str()));
+        } else if (arg == "--kinds" && i + 1 < argc) {
+            kinds = Split(argv[++i]);
         } else if (arg == "--repeat" && i + 1 < argc) {
             repeat = std::max(1, std::atoi(argv[++i]));
+        } else if (arg == "--reuse") {
+            reuse = true;
+        } else if (arg == "--generate") {
+            generateOnly = true;
         } else {
-            std::fprintf(stderr,
-                         "usage: qiva_bench [--dir FOLDER] [--sizes N,N,...] [--repeat R]\n");
+            std::fprintf(stderr, "usage: qiva_bench [--dir FOLDER] [--sizes N,N,...] "
+                                 "[--kinds dos,long] [--repeat R] [--reuse] [--generate]\n");
             return 2;
         }
     }
@@ -270,17 +300,22 @@ int main(int argc, char** argv) {
     std::printf("%-12s %-5s %8s %11s %9s %10s %10s %10s\n", "op", "kind", "entries", "file_bytes",
                 "seconds", "peak_kb", "growth_kb", "above_kb");
 
-    Generator generator(20240601);
     for (const int n : sizes) {
-        for (const std::uint8_t kind : {ctDos, ctLong}) {
-            const char* name = kind == ctDos ? "dos" : "long";
+        for (const std::string& name : kinds) {
+            const std::uint8_t kind = name == "long" ? ctLong : ctDos;
             const std::string ext = kind == ctDos ? ".qvc" : ".qve";
             const std::string otherExt = kind == ctDos ? ".qve" : ".qvc";
             const std::string stem = dir + "/" + name + "-" + std::to_string(n);
-            const std::string gen = dir + "/gen-" + name + "-" + std::to_string(n);
-            WriteLines(gen + ext, generator.Lines(kind, n));
-            WriteLines(gen + ".qvg", generator.Groups());
+            const std::string gen = dir + "/" + "gen-" + name + "-" + std::to_string(n);
+            if (!reuse || !std::filesystem::exists(gen + ext)) {
+                // One generator per catalog, so a catalog is the same however it was asked.
+                Generator generator(20240601 + std::uint64_t(n) * 2 + kind);
+                WriteLines(gen + ext, generator.Lines(kind, n));
+                WriteLines(gen + ".qvg", generator.Groups());
+            }
             const std::uintmax_t bytes = std::filesystem::file_size(gen + ext);
+            if (generateOnly)
+                continue;
 
             for (int round = 0; round < repeat; ++round) {
                 // The commands write to a copy, so the generated file stays as compare.sh's
@@ -296,6 +331,37 @@ int main(int argc, char** argv) {
                     script.File(stem + ext);
                     main.MnuFileOpen.Click();
                 });
+                // Each find ends in its not-found box, answered and put aside.
+                auto find = [&](const char* op, TMenuItem& item, std::function<int(TForm&)> key) {
+                    runner.Measure(op, [&] {
+                        if (key)
+                            script.Modal(key);
+                        script.Box(mrOk);
+                        item.Click();
+                    });
+                    if (script.Boxes.size() != 1 ||
+                        script.Boxes[0].Type != TMsgDlgType::mtInformation) {
+                        std::fprintf(stderr, "qiva_bench: %s found something\n", op);
+                        std::exit(1);
+                    }
+                    script.Boxes.clear();
+                };
+                find("find_name", main.MnuSearchFindFnm, [](TForm&) {
+                    DlgFindFnm->TxtFnm.SetText(PastNames);
+                    return int(mrOk);
+                });
+                find("find_group", main.MnuSearchFindGrp, [](TForm&) {
+                    DlgFindGrp->TxtGrp.SetText(NoWord);
+                    return int(mrOk);
+                });
+                find("find_text", main.MnuSearchFindTxt, [](TForm&) {
+                    DlgFindTxt->TxtText.SetText(NoWord);
+                    DlgFindTxt->ChkIgnore.SetChecked(true);
+                    return int(mrOk);
+                });
+                main.ListBox.SetItemIndex(-1);
+                find("find_again", main.MnuSearchFindAgain, nullptr);
+
                 runner.Measure("to_group", [&] { main.MnuOptionsGrpOrder.Click(); });
                 runner.Measure("save_group", [&] { main.MnuFileSave.Click(); });
                 runner.Measure("to_filename", [&] { main.MnuOptionsGrpOrder.Click(); });
@@ -305,12 +371,23 @@ int main(int argc, char** argv) {
                     if (kind == ctLong)
                         script.Box(mrOk);
                     main.MnuFileSaveAs.Click();
-                    if (kind == ctLong && script.Boxes.size() == 1 &&
-                        script.Boxes[0].Text == "OK to truncate filename fields?")
-                        script.Boxes.clear();
+                });
+                script.Boxes.clear();
+
+                // Start-up reads the catalog the settings name, in the kind and order they
+                // give, as the main window's creation does: the generated one again, as
+                // the references read it.
+                std::filesystem::copy_file(gen + ext, stem + ext,
+                                           std::filesystem::copy_options::overwrite_existing);
+                main.MnuFileNewDos.Click();
+                Application.ProcessMessages();
+                runner.Measure("start", [&] {
+                    main.Settings.ByGroup = false;
+                    main.LoadCatalog(stem + ext, kind);
                 });
             }
-            runner.Print(name, n, bytes);
+            // The catalog Save as wrote stays, for compare.sh to copy with dd.
+            runner.Print(name.c_str(), n, bytes);
         }
     }
     if (!runner.peakResets)

@@ -1,89 +1,161 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Runs qiva_bench and times the same generated catalogs with the two reference tools:
-#   LC_ALL=C sort -f --parallel=1   for Open and the changes of display order,
-#   dd conv=fsync                   for the saves.
-# Prints every ratio on its own line, with the target it is held to at 10^6 entries.
+# Runs qiva_bench and the reference tools on the same generated catalogs, by turns, RUNS
+# times each, so a busy moment of the machine falls on both:
+#   LC_ALL=C sort -f -s --parallel=1   for Open, start-up and the changes of display order,
+#   grep -c -i KEY                     for the finds, with the word qiva_bench looks for,
+#                                      which nothing holds (in the C.UTF-8 locale),
+#   dd bs=1M conv=fsync                for the saves, and for Save as both on the catalog
+#                                      read and on the one written, which is larger when
+#                                      long names are made of DOS names.
+# For every operation it prints the program's times and the reference's (min / median /
+# max), the ratio taken run by run, the peak memory above the program holding no catalog
+# against the catalog file's size, and the growth from one size to the next.
 #
-# Uses the benchmark of the normal build, build/bench/qiva_bench (BUILD_DIR to change the
-# build folder); `make test` or `make build` makes it. SIZES and REPEAT choose the catalog
-# sizes and the rounds per measurement (best time, largest memory).
+#   SIZES   catalog sizes, spaces or commas (default "10000 100000 1000000")
+#   RUNS    runs of each (default 5)
+#   CORES   cores to pin the program and the references to, as taskset takes them ("0,1")
+#   BUILD_DIR  the build folder whose bench/qiva_bench is run (default build)
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD_DIR=${BUILD_DIR:-$ROOT/build}
 case $BUILD_DIR in /*) ;; *) BUILD_DIR=$ROOT/$BUILD_DIR ;; esac
 BENCH=$BUILD_DIR/bench/qiva_bench
-SIZES=${SIZES:-10000,100000,1000000}
-REPEAT=${REPEAT:-3}
+SIZES=${SIZES:-10000 100000 1000000}
+SIZES=${SIZES//,/ }
+RUNS=${RUNS:-5}
+CORES=${CORES:-}
+KEY=xyzzyq # the word qiva_bench searches for
 
 if [ ! -x "$BENCH" ]; then
     echo "compare.sh: $BENCH not found; build first (make build)" >&2
     exit 1
 fi
+PIN=()
+if [ -n "$CORES" ]; then
+    PIN=(taskset -c "$CORES")
+fi
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/qiva-compare-XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
 
-echo "# $BENCH --sizes $SIZES --repeat $REPEAT"
-QT_QPA_PLATFORM=offscreen "$BENCH" --dir "$WORK" --sizes "$SIZES" --repeat "$REPEAT" \
-    2> >(grep -v -e 'propagateSizeHints' -e 'XDG_RUNTIME_DIR' -e 'does not support' >&2) |
-    tee "$WORK/bench.txt"
-
 now() { date +%s%N; }
 
-# The best of REPEAT runs of a command, in seconds.
-best() {
-    local best_ns= start end
-    for _ in $(seq "$REPEAT"); do
-        start=$(now)
-        "$@"
-        end=$(now)
-        if [ -z "$best_ns" ] || [ $((end - start)) -lt "$best_ns" ]; then
-            best_ns=$((end - start))
-        fi
-    done
-    awk -v ns="$best_ns" 'BEGIN { printf "%.3f", ns / 1e9 }'
+# Seconds a command takes; its output and a failing status (grep finding nothing) ignored.
+timed() {
+    local start end
+    start=$(now)
+    "$@" >/dev/null 2>&1 || true
+    end=$(now)
+    awk -v ns=$((end - start)) 'BEGIN { printf "%.4f", ns / 1e9 }'
 }
 
-sort_ref() { LC_ALL=C sort -f --parallel=1 "$1" >/dev/null; }
-dd_ref() { dd if="$1" of="$WORK/dd.out" bs=1M conv=fsync status=none; }
-
-echo
-echo "# reference times (best of $REPEAT)"
+echo "# $BENCH, sizes $SIZES, $RUNS runs${CORES:+, cores $CORES} ($(nproc) online)"
+: >"$WORK/prog.txt"
 : >"$WORK/ref.txt"
-for n in ${SIZES//,/ }; do
+for n in $SIZES; do
     for kind in dos long; do
-        ext=qvc
-        [ "$kind" = long ] && ext=qve
+        ext=qvc other=qve
+        [ "$kind" = long ] && ext=qve other=qvc
         file=$WORK/gen-$kind-$n.$ext
-        s=$(best sort_ref "$file")
-        d=$(best dd_ref "$file")
-        rm -f "$WORK/dd.out"
-        echo "$kind $n $s $d" >>"$WORK/ref.txt"
-        printf '%-5s %8d  sort %7.3f s  dd %7.3f s\n' "$kind" "$n" "$s" "$d"
+        for run in $(seq "$RUNS"); do
+            # The first run makes the catalog; the others take it again.
+            QT_QPA_PLATFORM=offscreen "${PIN[@]}" "$BENCH" --dir "$WORK" --sizes "$n" \
+                --kinds "$kind" --reuse 2> >(grep -v -e 'propagateSizeHints' -e 'XDG_RUNTIME_DIR' \
+                -e 'does not support' >&2) |
+                awk -v run="$run" '$1 != "op" && !/^#/ && NF >= 8 { print run, $0 }' \
+                    >>"$WORK/prog.txt"
+            s=$(timed "${PIN[@]}" env LC_ALL=C sort -f -s --parallel=1 -o /dev/null "$file")
+            g=$(timed "${PIN[@]}" env LC_ALL=C.UTF-8 grep -c -i -e "$KEY" "$file")
+            d=$(timed "${PIN[@]}" dd if="$file" of="$WORK/dd.out" bs=1M conv=fsync status=none)
+            rm -f "$WORK/dd.out"
+            o=$(timed "${PIN[@]}" dd if="$WORK/$kind-$n.$other" of="$WORK/dd.out" bs=1M \
+                conv=fsync status=none)
+            rm -f "$WORK/dd.out"
+            echo "$kind $n $run $s $g $d $o" >>"$WORK/ref.txt"
+            printf '%-5s %9d run %d: sort %s s  grep %s s  dd %s s  dd of the Save as %s s\n' \
+                "$kind" "$n" "$run" "$s" "$g" "$d" "$o"
+        done
+        rm -f "$WORK/gen-$kind-$n".* "$WORK/$kind-$n".*
     done
 done
 
 echo
-echo "# ratios (targets at 10^6 entries: Open and each switch 1.5x sort, saves 3x dd,"
-echo "#         memory above the empty program 2.5x the catalog file)"
-awk '
-    FNR == NR { sortT[$1, $2] = $3; ddT[$1, $2] = $4; next }
-    $1 == "op" || /^#/ || NF < 8 { next }
-    {
-        op = $1; kind = $2; n = $3; bytes = $4; secs = $5; above = $8
-        if (op == "open" || op == "to_group" || op == "to_filename") {
-            ref = "sort"; base = sortT[kind, n]; target = 1.5
-        } else {
-            ref = "dd"; base = ddT[kind, n]; target = 3
+echo "# times in seconds: min / median / max of $RUNS runs; ratio = program / reference, run by run"
+echo "# targets: open, start and the switches 0.5 x sort; finds 1.0 x grep; saves 1.5 x dd;"
+echo "#          Save as 2 x dd; memory 2 x the file; 10 x the entries at most 12 x the time"
+awk -v runs="$RUNS" '
+    function sorted(a, n,    i, j, t) {
+        for (i = 2; i <= n; i++) {
+            t = a[i]
+            for (j = i - 1; j >= 1 && a[j] > t; j--) a[j + 1] = a[j]
+            a[j + 1] = t
         }
-        big = (n == 1000000)
-        ratio = base > 0 ? secs / base : 0
-        printf "%-5s %8d %-12s time/%-4s %6.2f%s\n", kind, n, op, ref, ratio,
-               big ? (ratio <= target ? "  ok" : "  MISSED (target " target ")") : ""
-        mem = above * 1024 / bytes
-        printf "%-5s %8d %-12s memory    %6.2f%s\n", kind, n, op, mem,
-               big ? (mem <= 2.5 ? "  ok" : "  MISSED (target 2.5)") : ""
     }
-' "$WORK/ref.txt" "$WORK/bench.txt"
+    function med(a, n) { return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2 }
+    function triple(a, n) { sorted(a, n); return sprintf("%7.3f %7.3f %7.3f", a[1], med(a, n), a[n]) }
+    FNR == NR {
+        ref["sort", $1, $2, $3] = $4; ref["grep", $1, $2, $3] = $5; ref["dd", $1, $2, $3] = $6
+        ref["ddout", $1, $2, $3] = $7; next
+    }
+    {
+        run = $1; op = $2; kind = $3; n = $4; key = kind SUBSEP n SUBSEP op
+        if (!(key in count)) { order[++keys] = key; opOf[key] = op; kindOf[key] = kind; nOf[key] = n }
+        # Save as is held to the copy of the file it reads and, below, of the one it writes.
+        if (op == "save_as") {
+            okey = kind SUBSEP n SUBSEP "save_as_out"
+            if (!(okey in count)) { order[++keys] = okey; opOf[okey] = "save_as_out"; kindOf[okey] = kind; nOf[okey] = n }
+            oc = ++count[okey]; secs[okey, oc] = $6; runOf[okey, oc] = run
+            if ($9 * 1024 / $5 > memMax[okey]) memMax[okey] = $9 * 1024 / $5
+        }
+        c = ++count[key]
+        secs[key, c] = $6; runOf[key, c] = run
+        mem = $9 * 1024 / $5
+        if (mem > memMax[key]) memMax[key] = mem
+    }
+    END {
+        printf "%-5s %9s %-12s %23s  %-5s %23s %23s  %6s %s\n", "kind", "entries", "op",
+               "program", "ref", "reference", "ratio", "memory", ""
+        for (k = 1; k <= keys; k++) {
+            key = order[k]; op = opOf[key]; kind = kindOf[key]; n = nOf[key]
+            if (op ~ /^find/) { r = "grep"; target = 1.0 }
+            else if (op == "save_as_out") { r = "ddout"; target = 2.0 }
+            else if (op == "save_as") { r = "dd"; target = 2.0 }
+            else if (op ~ /^save/) { r = "dd"; target = 1.5 }
+            else { r = "sort"; target = 0.5 }
+            m = count[key]
+            for (i = 1; i <= m; i++) {
+                p[i] = secs[key, i]; q[i] = ref[r, kind, n, runOf[key, i]]
+                x[i] = q[i] > 0 ? p[i] / q[i] : 0
+            }
+            pt = triple(p, m); medTime[key] = med(p, m)
+            rt = triple(q, m); xt = triple(x, m); ratio = med(x, m)
+            verdict = ""
+            if (n >= 1000000) {
+                verdict = (ratio <= target ? "ok" : "MISSED " target)
+                verdict = verdict (memMax[key] <= 2 ? "" : ", memory MISSED")
+            }
+            printf "%-5s %9d %-12s %s  %-5s %s %s  %5.2fx %s\n", kind, n, op, pt, r, rt, xt,
+                   memMax[key], verdict
+        }
+        print ""
+        print "# growth of the median time from one size to the next"
+        for (k = 1; k <= keys; k++) {
+            key = order[k]
+            for (j = 1; j <= keys; j++) {
+                other = order[j]
+                if (opOf[other] != opOf[key] || kindOf[other] != kindOf[key] || nOf[other] <= nOf[key])
+                    continue
+                if (best == "" || nOf[other] < nOf[best]) best = other
+            }
+            if (best != "" && medTime[key] > 0) {
+                size = nOf[best] / nOf[key]; grow = medTime[best] / medTime[key]
+                printf "%-5s %-12s %9d -> %9d  %6.1fx for %gx%s\n", kindOf[key], opOf[key], nOf[key],
+                       nOf[best], grow, size,
+                       (nOf[best] >= 1000000 ? (grow <= 1.2 * size ? "  ok" : "  MISSED") : "")
+            }
+            best = ""
+        }
+    }
+' "$WORK/ref.txt" "$WORK/prog.txt"

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A group-order catalog read out in file-name order, as a save in group order writes it.
+// A catalog's lines taken from one display order or kind into the other, as a whole: the
+// change of order, the change of kind in Save as, and the save in group order. Each gives
+// exactly what the designed passes through the sorted scratch list FnmList give, without
+// holding the catalog a second time.
 #pragma once
 
 #include "platform/base/StringList.h"
 
+#include <cstdint>
 #include <functional>
 #include <string_view>
 
@@ -11,11 +15,25 @@ namespace qiva {
 
 using platform::TSortedLines;
 
+// Rebuilds a list's lines, standing in group order when fromGroup (file-name order
+// otherwise), in the order toGroup names, in the current kind: the lines that ListToFnmList
+// and then, with the new order, FnmListToList leave in the list.
+void ChangeDisplayOrder(TSortedLines& lines, bool fromGroup, bool toGroup);
+
+// Rebuilds a list's lines, of the kind `from` in the order byGroup names, as lines of the
+// kind `to` in the same order: what ConvertCatalog and then, with the new kind,
+// FnmListToList leave in the list.
+void ChangeCatalogKind(TSortedLines& lines, std::uint8_t from, std::uint8_t to, bool byGroup);
+
 // Gives every line of a group-order list as its file-name-order line, sorted and with lines
 // equal but for letter case given once: the lines, in the order, that collecting them in a
-// sorted string list would give. Within a group the rows already stand by name, so the
-// groups are merged instead of the catalog sorted again, and nothing is stored twice.
+// sorted string list would give.
 void ForEachInFileNameOrder(const TSortedLines& groupOrderLines,
                             const std::function<void(std::string_view)>& out);
+
+// The same lines, each followed by CR LF, handed to write in large pieces: the bytes of a
+// catalog file in file-name order.
+void WriteInFileNameOrder(const TSortedLines& groupOrderLines,
+                          const std::function<void(std::string_view)>& write);
 
 } // namespace qiva

@@ -5,6 +5,8 @@
 #include "text/QivaStr.h"
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 
 namespace qiva {
 
@@ -96,19 +98,34 @@ TSettings& BoundSettings() {
     return *Bound;
 }
 
+TLayout LayoutOf(std::uint8_t kind) {
+    const int b = kind == ctDos ? 19 : 51;
+    TLayout layout;
+    layout.FnmPosByFnm = 1;
+    layout.FnmPosByGrp = 10;
+    layout.FnmLen = std::uint8_t(b - 11);
+    layout.GrpPosByFnm = std::uint8_t(b - 9);
+    layout.GrpPosByGrp = 1;
+    layout.GrpLen = 8;
+    layout.DscPosByFnm = std::uint8_t(b);
+    layout.DscPosByGrp = std::uint8_t(b);
+    layout.DscLen = 200;
+    return layout;
+}
+
 void SetCatType(std::uint8_t kind) {
     if (kind == ctDos || kind == ctLong) {
         const bool dos = kind == ctDos;
-        const int b = dos ? 19 : 51;
-        Layout.FnmPosByFnm = 1;
-        Layout.FnmPosByGrp = 10;
-        Layout.FnmLen = std::uint8_t(b - 11);
-        Layout.GrpPosByFnm = std::uint8_t(b - 9);
-        Layout.GrpPosByGrp = 1;
-        Layout.GrpLen = 8;
-        Layout.DscPosByFnm = std::uint8_t(b);
-        Layout.DscPosByGrp = std::uint8_t(b);
-        Layout.DscLen = 200;
+        const TLayout k = LayoutOf(kind);
+        Layout.FnmPosByFnm = k.FnmPosByFnm;
+        Layout.FnmPosByGrp = k.FnmPosByGrp;
+        Layout.FnmLen = k.FnmLen;
+        Layout.GrpPosByFnm = k.GrpPosByFnm;
+        Layout.GrpPosByGrp = k.GrpPosByGrp;
+        Layout.GrpLen = k.GrpLen;
+        Layout.DscPosByFnm = k.DscPosByFnm;
+        Layout.DscPosByGrp = k.DscPosByGrp;
+        Layout.DscLen = k.DscLen;
         Layout.FnmOrderHeader = dos ? DosFnmHeader : LongFnmHeader;
         Layout.GrpOrderHeader = dos ? DosGrpHeader : LongGrpHeader;
         if (Listener)
@@ -166,53 +183,77 @@ std::string_view Column(std::string_view s, int pos, int len) {
 
 namespace {
 
-std::string Join3(std::string_view a, std::string_view b, std::string_view c) {
-    std::string out;
-    out.reserve(a.size() + b.size() + c.size() + 2);
-    out.append(a).append(1, ' ').append(b).append(1, ' ').append(c);
-    if (out.size() > MaxTextLen)
-        out.resize(MaxTextLen);
-    return out;
+std::size_t Join3(std::string_view a, std::string_view b, std::string_view c, char* out) {
+    char* p = out;
+    char* const end = out + MaxTextLen;
+    auto put = [&](std::string_view part) {
+        const std::size_t n = std::min<std::size_t>(part.size(), std::size_t(end - p));
+        std::memcpy(p, part.data(), n);
+        p += n;
+    };
+    put(a);
+    put(" ");
+    put(b);
+    put(" ");
+    put(c);
+    return std::size_t(p - out);
+}
+
+std::string Into(const std::function<std::size_t(char*)>& write) {
+    char out[MaxTextLen];
+    return std::string(out, write(out));
 }
 
 } // namespace
 
-std::string FnmToGrpOrder(std::string_view line) {
-    return Join3(Column(line, Layout.GrpPosByFnm, Layout.GrpLen), //
-                 Column(line, Layout.FnmPosByFnm, Layout.FnmLen),
-                 Column(line, Layout.DscPosByFnm, Layout.DscLen));
+std::size_t FnmToGrpOrder(std::string_view line, const TLayout& layout, char* out) {
+    return Join3(Column(line, layout.GrpPosByFnm, layout.GrpLen), //
+                 Column(line, layout.FnmPosByFnm, layout.FnmLen),
+                 Column(line, layout.DscPosByFnm, layout.DscLen), out);
 }
 
-std::string GrpToFnmOrder(std::string_view line) {
-    return Join3(Column(line, Layout.FnmPosByGrp, Layout.FnmLen), //
-                 Column(line, Layout.GrpPosByGrp, Layout.GrpLen),
-                 Column(line, Layout.DscPosByGrp, Layout.DscLen));
+std::size_t GrpToFnmOrder(std::string_view line, const TLayout& layout, char* out) {
+    return Join3(Column(line, layout.FnmPosByGrp, layout.FnmLen), //
+                 Column(line, layout.GrpPosByGrp, layout.GrpLen),
+                 Column(line, layout.DscPosByGrp, layout.DscLen), out);
 }
 
-std::string ConvertLine(std::string_view line, std::uint8_t kind) {
+std::size_t ConvertLine(std::string_view line, std::uint8_t kind, char* out) {
     if (kind == ctDos) {
         // The long name's first 8 characters; its separator at 41 becomes the one at 9.
         const std::string_view head = Column(line, 1, 8);
         const std::string_view tail = Column(line, 41, 255);
-        std::string out;
-        out.reserve(head.size() + tail.size());
-        for (const char c : head)
-            out += UpCase(c);
-        out.append(tail);
-        return out;
+        for (std::size_t i = 0; i < head.size(); ++i)
+            out[i] = UpCase(head[i]);
+        std::memcpy(out + head.size(), tail.data(), tail.size());
+        return head.size() + tail.size();
     }
+    const std::string_view text = line.substr(0, std::min(line.size(), MaxTextLen));
     if (kind == ctLong) {
         // The name column widens from 8 to 40; a line over 223 characters loses its end.
-        const std::string_view text = line.substr(0, std::min(line.size(), MaxTextLen));
         const std::size_t at = std::min<std::size_t>(8, text.size());
-        std::string out;
-        out.reserve(text.size() + 32);
-        out.append(text.substr(0, at)).append(32, ' ').append(text.substr(at));
-        if (out.size() > MaxTextLen)
-            out.resize(MaxTextLen);
-        return out;
+        const std::size_t rest = std::min(text.size() - at, MaxTextLen - at - 32);
+        std::memcpy(out, text.data(), at);
+        std::memset(out + at, ' ', 32);
+        std::memcpy(out + at + 32, text.data() + at, rest);
+        return at + 32 + rest;
     }
-    return std::string(line);
+    std::memcpy(out, line.data(), std::min(line.size(), MaxTextLen));
+    return std::min(line.size(), MaxTextLen);
+}
+
+std::string FnmToGrpOrder(std::string_view line) {
+    return Into([&](char* out) { return FnmToGrpOrder(line, Layout, out); });
+}
+
+std::string GrpToFnmOrder(std::string_view line) {
+    return Into([&](char* out) { return GrpToFnmOrder(line, Layout, out); });
+}
+
+std::string ConvertLine(std::string_view line, std::uint8_t kind) {
+    if (kind != ctDos && kind != ctLong)
+        return std::string(line);
+    return Into([&](char* out) { return ConvertLine(line, kind, out); });
 }
 
 std::string PathExtension(const std::string& path) {

@@ -113,6 +113,16 @@ std::string FnmToGrpOrder(std::string_view line);
 std::string GrpToFnmOrder(std::string_view line);
 std::string ConvertLine(std::string_view line, std::uint8_t kind);
 
+// The widths and positions SetCatType gives a kind (ctDos or ctLong); the positions of the
+// current order and the header texts are left unset.
+TLayout LayoutOf(std::uint8_t kind);
+// The three conversions for a given layout, writing into out (MaxTextLen bytes) and giving
+// the length; the forms above are these with the current layout. They allocate nothing, for
+// the routines that convert a whole catalog on several cores.
+std::size_t FnmToGrpOrder(std::string_view line, const TLayout& layout, char* out);
+std::size_t GrpToFnmOrder(std::string_view line, const TLayout& layout, char* out);
+std::size_t ConvertLine(std::string_view line, std::uint8_t kind, char* out);
+
 // The kind that a catalog path's extension names: ".qve" in any letter case is ctLong.
 std::uint8_t CatTypeOfPath(const std::string& path);
 // The text from the last "." after the last "\", ":" or "/", dot included; empty if none.

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/base/StringList.h"
 
+#include "platform/base/LinePieces.h"
+#include "platform/base/Parallel.h"
+#include "platform/base/SystemMemory.h"
 #include "platform/base/TextCompare.h"
 #include "platform/base/TextFile.h"
-
-#include <sys/mman.h>
+#include "platform/base/TextSort.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -17,82 +20,44 @@ namespace {
 
 // A reference: the line's length, its place in its block, the block's number.
 constexpr int LenBits = 16;
-constexpr int PosBits = 20;
+constexpr int PosBits = 21;
 constexpr std::uint64_t LenMask = (std::uint64_t(1) << LenBits) - 1;
 constexpr std::uint64_t PosMask = (std::uint64_t(1) << PosBits) - 1;
 constexpr std::size_t FirstBlock = 4096;
 constexpr std::size_t LargestBlock = std::size_t(1) << PosBits;
-constexpr std::size_t ReadAhead = 16;
+// Marks, for a moment, a reference whose line must move to grow.
+constexpr std::uint64_t Moving = std::uint64_t(1) << 63;
 
-using Refs = std::vector<std::uint64_t>;
+using Refs = std::vector<std::uint64_t, TSystemAllocator<std::uint64_t>>;
 
-// Merges the sorted stretches [lo, mid) and [mid, hi), the left one first among equals.
-template <class Less>
-void MergeRuns(Refs::iterator lo, Refs::iterator mid, Refs::iterator hi, Refs& buffer, Less& less) {
-    if (!less(*mid, *(mid - 1)))
-        return;
-    buffer.assign(lo, mid);
-    auto a = buffer.begin();
-    auto b = mid;
-    auto out = lo;
-    while (a != buffer.end() && b != hi)
-        *out++ = less(*b, *a) ? *b++ : *a++;
-    std::copy(a, buffer.end(), out);
-}
+constexpr std::size_t SequentialBelow = std::size_t(1) << 15;
 
-// A stable sort that first looks for the ascending stretches the lines already form: lines
-// read in order, or turned from group order back into file-name order (one stretch per
-// group), then cost a few merges instead of a whole sort. The result is the stable sort's.
-template <class Less> void StableSortRuns(Refs::iterator first, Refs::iterator last, Less less) {
-    const std::ptrdiff_t n = last - first;
-    std::vector<std::ptrdiff_t> bounds{0};
-    const std::size_t most = std::size_t(n / 8) + 2;
-    for (std::ptrdiff_t i = 1; i < n; ++i) {
-        if (less(first[i], first[i - 1])) {
-            bounds.push_back(i);
-            if (bounds.size() > most) {
-                std::stable_sort(first, last, less);
-                return;
-            }
-        }
-    }
-    bounds.push_back(n);
-    Refs buffer;
-    while (bounds.size() > 2) {
-        std::vector<std::ptrdiff_t> merged{0};
-        std::size_t j = 0;
-        for (; j + 2 < bounds.size(); j += 2) {
-            MergeRuns(first + bounds[j], first + bounds[j + 1], first + bounds[j + 2], buffer,
-                      less);
-            merged.push_back(bounds[j + 2]);
-        }
-        if (j + 1 < bounds.size())
-            merged.push_back(bounds.back());
-        bounds.swap(merged);
-    }
+// Runs task(begin, end) over [0, count), on several cores when the count is worth it.
+template <class Task> void Spread(std::size_t count, Task&& task) {
+    if (count < SequentialBelow || WorkerCount() == 1)
+        task(std::size_t(0), count);
+    else
+        ParallelChunks(count, WorkerCount() * 4, 4096, task);
 }
 
 } // namespace
 
 // Full-sized blocks come straight from the system and go back to it whole when freed. From
 // the heap they would stay behind between its small allocations once a list is cleared,
-// and the list refilled next (a change of order) would need fresh memory beside them.
-// A block is made only to be filled, so its pages are taken in one go.
-TSortedLines::Block TSortedLines::NewBlock(std::size_t size) {
+// and the list refilled next (a change of order) would need fresh memory beside them. They
+// are exactly one huge page: a large catalog read in sort order touches its blocks all over.
+// A block is mostly made only to be filled, so its pages are taken in one go.
+TSortedLines::Block TSortedLines::NewBlock(std::size_t size, bool populate) {
     if (size < LargestBlock)
         return Block(new char[size], BlockFree{size});
-    void* block = ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
-                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (block == MAP_FAILED)
-        throw std::bad_alloc();
-    return Block(static_cast<char*>(block), BlockFree{size});
+    return Block(static_cast<char*>(SystemAlloc(size, populate)), BlockFree{size});
 }
 
 void TSortedLines::BlockFree::operator()(char* block) const {
     if (size < LargestBlock)
         delete[] block;
     else
-        ::munmap(block, size);
+        SystemFree(block, size);
 }
 
 std::uint64_t TSortedLines::Store(std::string_view line) {
@@ -105,8 +70,14 @@ std::uint64_t TSortedLines::Store(std::string_view line) {
         // the tail of each block.
         const std::size_t next =
             blocks_.empty() ? FirstBlock : std::min(blockSize_ * 2, LargestBlock);
-        const std::size_t size = std::max(next, line.size());
-        blocks_.push_back(NewBlock(size));
+        std::size_t size = std::max(next, line.size());
+        if (!spare_.empty() && spare_.back().get_deleter().size >= size) {
+            size = spare_.back().get_deleter().size;
+            blocks_.push_back(std::move(spare_.back()));
+            spare_.pop_back();
+        } else {
+            blocks_.push_back(NewBlock(size));
+        }
         blockSize_ = size;
         blockUsed_ = 0;
     }
@@ -134,14 +105,25 @@ void TSortedLines::Rewind(const Mark& mark) {
 std::string_view TSortedLines::operator[](int index) const {
     if (index < 0 || index >= Count())
         throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
-    // Lines are read mostly in list order, and once sorted their bytes lie scattered over
-    // the blocks: asking for a line a little ahead hides most of the wait for memory.
-    if (std::size_t ahead = std::size_t(index) + ReadAhead; ahead < refs_.size()) {
-        const std::uint64_t ref = refs_[ahead];
-        __builtin_prefetch(blocks_[ref >> (LenBits + PosBits)].get() +
-                           ((ref >> LenBits) & PosMask));
-    }
+    Prefetch(std::size_t(index) + ReadAhead);
     return View(refs_[std::size_t(index)]);
+}
+
+// Lines are read mostly in list order, and once sorted their bytes lie scattered over the
+// blocks: asking for a line a little ahead hides most of the wait for memory.
+void TSortedLines::Prefetch(std::size_t index) const {
+    if (index < refs_.size())
+        PrefetchRef(refs_[index]);
+}
+
+void TSortedLines::PrefetchRef(std::uint64_t ref) const {
+    __builtin_prefetch(blocks_[ref >> (LenBits + PosBits)].get() + ((ref >> LenBits) & PosMask));
+}
+
+void TSortedLines::WriteLines(const std::function<void(std::string_view)>& write) const {
+    WriteLinePieces(
+        refs_.size(), [this](std::size_t k, char*) { return View(refs_[k]); }, write,
+        [this](std::size_t k) { Prefetch(k); });
 }
 
 bool TSortedLines::Find(std::string_view line, int& index) const {
@@ -192,6 +174,7 @@ void TSortedLines::Clear() {
     refs_.shrink_to_fit();
     blocks_.clear();
     blocks_.shrink_to_fit();
+    spare_.clear();
     Rewind({0, 0, 0, 0});
     garbage_ = 0;
 }
@@ -231,36 +214,45 @@ void TSortedLines::AddBulk(
     const Mark mark = Position();
     try {
         source([this](std::string_view line) { refs_.push_back(Store(line)); });
+        SortNew(before);
     } catch (...) {
         // A source that fails part-way leaves the list as it was.
         refs_.resize(before);
         Rewind(mark);
         throw;
     }
-    if (refs_.size() == before)
+}
+
+// Sorts the lines from `from` on, which were just stored, into the list: a stable sort
+// keeps present lines ahead of new equal ones, and new ones in the order given, which is
+// the order that adding them one by one produces.
+void TSortedLines::SortNew(std::size_t from) {
+    const std::size_t added = refs_.size() - from;
+    if (added == 0)
         return;
-    // A stable sort keeps present lines ahead of new equal ones, and new ones in the order
-    // given: the order that adding them one by one produces.
-    auto less = [this](std::uint64_t a, std::uint64_t b) {
-        return CompareText(View(a), View(b)) < 0;
-    };
-    if (before == 0) {
-        StableSortRuns(refs_.begin(), refs_.end(), less);
-    } else {
-        StableSortRuns(refs_.begin() + std::ptrdiff_t(before), refs_.end(), less);
-        std::inplace_merge(refs_.begin(), refs_.begin() + std::ptrdiff_t(before), refs_.end(),
-                           less);
-    }
-    if (!acceptDuplicates_) {
-        auto equal = [this](std::uint64_t a, std::uint64_t b) {
-            return CompareText(View(a), View(b)) == 0;
+    const TTextOf text = [this](std::uint64_t ref, char*) { return View(ref); };
+    const TPrefetch prefetch = [this](std::uint64_t ref) { PrefetchRef(ref); };
+    const std::size_t kept = StableSortByText(refs_.data() + from, added, text,
+                                              !acceptDuplicates_ && from == 0, prefetch);
+    for (std::size_t k = from + kept; k < refs_.size(); ++k)
+        garbage_ += refs_[k] & LenMask;
+    refs_.resize(from + kept);
+    if (from > 0) {
+        auto less = [this](std::uint64_t a, std::uint64_t b) {
+            return CompareText(View(a), View(b)) < 0;
         };
-        auto end = std::unique(refs_.begin(), refs_.end(), equal);
-        for (auto it = end; it != refs_.end(); ++it)
-            garbage_ += *it & LenMask;
-        refs_.erase(end, refs_.end());
-        MaybeCompact();
+        std::inplace_merge(refs_.begin(), refs_.begin() + std::ptrdiff_t(from), refs_.end(), less);
+        if (!acceptDuplicates_) {
+            auto equal = [this](std::uint64_t a, std::uint64_t b) {
+                return CompareText(View(a), View(b)) == 0;
+            };
+            auto end = std::unique(refs_.begin(), refs_.end(), equal);
+            for (auto it = end; it != refs_.end(); ++it)
+                garbage_ += *it & LenMask;
+            refs_.erase(end, refs_.end());
+        }
     }
+    MaybeCompact();
 }
 
 void TSortedLines::AddBulk(const std::vector<std::string>& lines) {
@@ -277,6 +269,266 @@ void TSortedLines::Swap(TSortedLines& other) {
     std::swap(bytes_, other.bytes_);
     refs_.swap(other.refs_);
     std::swap(garbage_, other.garbage_);
+}
+
+void TSortedLines::Reserve(std::size_t bytes) {
+    // A block's tail that cannot take the next line is left empty, so each block holds at
+    // least its size less the longest line.
+    const std::size_t perBlock = LargestBlock - MaxRewrite;
+    const std::size_t blocks = bytes == 0 ? 0 : bytes / perBlock + 2;
+    blocks_.reserve(blocks_.size() + blocks);
+    spare_.reserve(blocks);
+    while (spare_.size() < blocks)
+        spare_.push_back(NewBlock(LargestBlock));
+}
+
+void TSortedLines::RewriteAll(const TRewriteSteps& steps) {
+    const TRewrite& first = steps.First;
+    const TRewrite* then = steps.Then ? &steps.Then : nullptr;
+    // The whole rewrite, both steps when there are two.
+    const TRewrite both = [&](std::string_view line, char* out) {
+        char middle[MaxRewrite];
+        return (*then)(std::string_view(middle, first(line, middle)), out);
+    };
+    const TRewrite& rewrite = then ? both : first;
+    const bool dropEqualBefore = steps.DropEqualBefore && acceptDuplicates_;
+    const bool dropEqualAfter = steps.DropEqualAfter || !acceptDuplicates_;
+    const std::size_t n = refs_.size();
+    if (n == 0)
+        return;
+
+    // New lengths by old length, for a rewrite by columns of lines no longer than a rewrite.
+    std::uint16_t newLength[MaxRewrite];
+    bool byColumns = steps.ByColumns;
+    if (byColumns) {
+        char blanks[MaxRewrite], out[MaxRewrite];
+        std::memset(blanks, ' ', sizeof blanks);
+        for (std::size_t len = 0; len < MaxRewrite; ++len)
+            newLength[len] = std::uint16_t(rewrite(std::string_view(blanks, len), out));
+        for (std::size_t k = 0; k < n && byColumns; ++k)
+            byColumns = (refs_[k] & LenMask) < MaxRewrite;
+    }
+
+    // First, looking only: which lines equal the one before them, and how much room the
+    // lines that grow will need.
+    TSystemArray<unsigned char> equal(dropEqualBefore ? n : 0);
+    std::atomic<std::size_t> dropped{0}, growth{0}, total{0};
+    Spread(n, [&](std::size_t lo, std::size_t hi) {
+        char out[MaxRewrite];
+        std::size_t drops = 0, grows = 0, all = 0;
+        for (std::size_t k = lo; k < hi; ++k) {
+            if (equal)
+                Prefetch(k + ReadAhead);
+            const std::string_view line = View(refs_[k]);
+            if (equal) {
+                equal[k] = k > 0 && CompareText(View(refs_[k - 1]), line) == 0;
+                if (equal[k]) {
+                    ++drops;
+                    continue;
+                }
+            }
+            const std::size_t size = byColumns ? newLength[line.size()] : rewrite(line, out);
+            all += size;
+            if (size > line.size())
+                grows += size;
+        }
+        dropped += drops;
+        growth += grows;
+        total += all;
+    });
+    // When most lines grow (a change to long names), all of them move to fresh blocks and
+    // each old block goes as soon as its lines are out: the catalog is never held twice.
+    const bool moving = growth * 2 > total;
+
+    Refs kept;
+    Refs* items = &refs_;
+    if (dropped > 0) {
+        kept.reserve(n - dropped);
+        for (std::size_t k = 0; k < n; ++k)
+            if (!equal[k])
+                kept.push_back(refs_[k]);
+        items = &kept;
+    } else if (then) {
+        // The first sort must not leave the list in an order its lines do not have, should
+        // the second one fail.
+        kept = refs_;
+        items = &kept;
+    }
+    equal = {};
+    const TPrefetch prefetch = [this](std::uint64_t ref) { PrefetchRef(ref); };
+    std::vector<Block> fresh;
+    TSystemArray<std::uint32_t> byBlock;
+    std::vector<std::size_t> starts;
+    try {
+        if (moving) {
+            const std::size_t blocks = total / (LargestBlock - MaxRewrite) + WorkerCount() + 1;
+            fresh.reserve(blocks);
+            while (fresh.size() < blocks)
+                fresh.push_back(NewBlock(LargestBlock, false));
+            byBlock = TSystemArray<std::uint32_t>(items->size());
+            starts.assign(blocks_.size() + 1, 0);
+        } else {
+            Reserve(growth);
+        }
+        const TTextOf firstText = [&](std::uint64_t ref, char* scratch) {
+            return std::string_view(scratch, first(View(ref), scratch));
+        };
+        items->resize(
+            StableSortByText(items->data(), items->size(), firstText, dropEqualAfter, prefetch));
+        if (then) {
+            const TTextOf text = [&](std::uint64_t ref, char* scratch) {
+                return std::string_view(scratch, rewrite(View(ref), scratch));
+            };
+            items->resize(
+                StableSortByText(items->data(), items->size(), text, !acceptDuplicates_, prefetch));
+        }
+    } catch (...) {
+        spare_.clear();
+        throw;
+    }
+
+    // Nothing can fail from here on: the lines that fit are rewritten in place, side by
+    // side; those that grow go, one after the other, into the room made for them.
+    Refs& lines = *items;
+    if (moving) {
+        MoveRewritten(lines.data(), lines.size(), rewrite, fresh, byBlock.data(), starts);
+        if (items != &refs_)
+            refs_.swap(kept);
+        garbage_ = 0;
+        return;
+    }
+    std::atomic<bool> someGrow{false};
+    Spread(lines.size(), [&](std::size_t lo, std::size_t hi) {
+        char out[MaxRewrite];
+        for (std::size_t k = lo; k < hi; ++k) {
+            if (k + ReadAhead < hi)
+                PrefetchRef(lines[k + ReadAhead]);
+            const std::uint64_t ref = lines[k];
+            const std::string_view line = View(ref);
+            const std::size_t size = rewrite(line, out);
+            if (size > line.size()) {
+                lines[k] = ref | Moving;
+                someGrow.store(true, std::memory_order_relaxed);
+                continue;
+            }
+            std::memcpy(const_cast<char*>(line.data()), out, size);
+            lines[k] = (ref & ~LenMask) | size;
+        }
+    });
+    if (someGrow) {
+        char out[MaxRewrite];
+        for (std::uint64_t& ref : lines) {
+            if (ref & Moving) {
+                ref &= ~Moving;
+                ref = Store(std::string_view(out, rewrite(View(ref), out)));
+            }
+        }
+    }
+    spare_.clear();
+    if (items != &refs_)
+        refs_.swap(kept);
+    std::size_t live = 0;
+    for (const std::uint64_t ref : refs_)
+        live += ref & LenMask;
+    garbage_ = bytes_ - live;
+    MaybeCompact();
+}
+
+void TSortedLines::MoveRewritten(std::uint64_t* items, std::size_t count, const TRewrite& rewrite,
+                                 std::vector<Block>& fresh, std::uint32_t* byBlock,
+                                 std::vector<std::size_t>& starts) {
+    // The items by the block their line stands in.
+    const std::size_t old = blocks_.size();
+    for (std::size_t k = 0; k < count; ++k)
+        ++starts[(items[k] >> (LenBits + PosBits)) + 1];
+    for (std::size_t b = 0; b < old; ++b)
+        starts[b + 1] += starts[b];
+    {
+        std::vector<std::size_t>& next = starts;
+        for (std::size_t k = 0; k < count; ++k)
+            byBlock[next[items[k] >> (LenBits + PosBits)]++] = std::uint32_t(k);
+        // The counting moved each start to the next block's; put them back.
+        for (std::size_t b = old; b > 0; --b)
+            next[b] = next[b - 1];
+        next[0] = 0;
+    }
+
+    // Each core fills fresh blocks of its own from the old blocks it takes in turn; a few
+    // old blocks each at least, as the last fresh block of each core is left part empty.
+    const std::size_t lanes =
+        std::clamp<std::size_t>(std::min<std::size_t>(WorkerCount(), old / 8), 1, 256);
+    struct Lane {
+        std::size_t block = SIZE_MAX, used = 0, bytes = 0;
+    };
+    Lane laneState[256]; // as many as there may be cores; nothing may be allocated here
+    std::atomic<std::size_t> nextOld{0}, nextFresh{0};
+    ParallelFor(lanes, [&](std::size_t l) {
+        Lane& lane = laneState[l];
+        char out[MaxRewrite];
+        for (std::size_t b; (b = nextOld.fetch_add(1)) < old;) {
+            for (std::size_t j = starts[b]; j < starts[b + 1]; ++j) {
+                std::uint64_t& ref = items[byBlock[j]];
+                const std::size_t size = rewrite(View(ref), out);
+                if (lane.block == SIZE_MAX || LargestBlock - lane.used < size) {
+                    lane.block = nextFresh.fetch_add(1);
+                    lane.used = 0;
+                }
+                std::memcpy(fresh[lane.block].get() + lane.used, out, size);
+                ref = (std::uint64_t(lane.block) << (LenBits + PosBits)) |
+                      (std::uint64_t(lane.used) << LenBits) | size;
+                lane.used += size;
+                lane.bytes += size;
+            }
+            blocks_[b].reset();
+        }
+    });
+
+    const std::size_t taken = nextFresh.load();
+    fresh.resize(taken);
+    blocks_.swap(fresh);
+    fresh.clear();
+    bytes_ = 0;
+    blockSize_ = LargestBlock;
+    blockUsed_ = LargestBlock;
+    for (std::size_t l = 0; l < lanes; ++l) {
+        const Lane& lane = laneState[l];
+        bytes_ += lane.bytes;
+        if (taken > 0 && lane.block == taken - 1)
+            blockUsed_ = lane.used;
+    }
+    if (taken == 0) {
+        blockSize_ = 0;
+        blockUsed_ = 0;
+    }
+}
+
+std::ptrdiff_t
+TSortedLines::Scan(int start,
+                   const std::function<std::ptrdiff_t(std::size_t, std::size_t)>& part) const {
+    const std::size_t from = std::size_t(std::max(start, 0));
+    const std::size_t n = refs_.size();
+    if (from >= n)
+        return -1;
+    if (n - from < SequentialBelow || WorkerCount() == 1)
+        return part(from, n);
+    // Parts are handed out from the top, and none starts past a row already found, so the
+    // cores look at little more than the rows up to the first match.
+    const std::size_t size = std::max<std::size_t>(4096, (n - from) / (WorkerCount() * 16));
+    const std::size_t parts = (n - from + size - 1) / size;
+    std::atomic<std::size_t> first{n};
+    ParallelFor(parts, [&](std::size_t p) {
+        const std::size_t lo = from + p * size;
+        if (lo >= first.load(std::memory_order_relaxed))
+            return;
+        const std::ptrdiff_t found = part(lo, std::min(n, lo + size));
+        if (found < 0)
+            return;
+        std::size_t seen = first.load(std::memory_order_relaxed);
+        while (std::size_t(found) < seen &&
+               !first.compare_exchange_weak(seen, std::size_t(found), std::memory_order_relaxed)) {
+        }
+    });
+    return first.load() < n ? std::ptrdiff_t(first.load()) : -1;
 }
 
 std::vector<std::string> TSortedLines::ToVector() const {

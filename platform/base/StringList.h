@@ -6,9 +6,13 @@
 //
 // TSortedLines serves both the list box (equal lines accepted, a new one placed after its
 // equals) and the string lists (a line equal to one present is ignored). Bulk additions sort
-// once, stably, and give exactly the result of adding the lines one by one.
+// once, stably, and give exactly the result of adding the lines one by one. The work on a
+// whole list (sorting, rewriting, searching) is spread over the cores.
 #pragma once
 
+#include "platform/base/SystemMemory.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -46,12 +50,66 @@ public:
     // Swaps the lines, not the duplicate rules.
     void Swap(TSortedLines& other);
 
+    // Writes the new form of a line into out, which holds MaxRewrite bytes, and returns its
+    // length. Called from several threads at once, so it must only read shared state.
+    static constexpr std::size_t MaxRewrite = 256;
+    using TRewrite = std::function<std::size_t(std::string_view line, char* out)>;
+
+    struct TRewriteSteps {
+        TRewrite First = {};
+        bool DropEqualBefore = false;
+        bool DropEqualAfter = false;
+        TRewrite Then = {}; // none when empty
+        // The length of a rewritten line follows from the old length alone, as with a
+        // rewrite by fixed columns: what grows is then known without reading the lines.
+        bool ByColumns = false;
+    };
+
+    // Rewrites every line and sorts the lines again, with exactly the result of taking them
+    // out in their order, dropping each line equal to the one before it with
+    // DropEqualBefore (a pass through a sorted string list), and adding the lines rewritten
+    // by First one by one to an empty list of this kind, where with DropEqualAfter only the
+    // first of equal rewritten lines is kept. With Then, the lines of that list are taken
+    // out in their order, rewritten once more and added one by one to an empty list of this
+    // kind again. A line that does not grow is rewritten where it stands; when most grow,
+    // all move to fresh blocks, each old block let go once its lines are out. So the lines
+    // are never held twice. The list is as it was when it throws.
+    void RewriteAll(const TRewriteSteps& steps);
+
+    // The first index from start on whose line satisfies match, -1 when there is none:
+    // what looking at the lines one by one finds. The lines are looked at on several
+    // cores at once, so match must only read shared state.
+    template <class Match> int FindFrom(int start, const Match& match) const {
+        return int(Scan(start, [&](std::size_t lo, std::size_t hi) -> std::ptrdiff_t {
+            for (std::size_t i = lo; i < hi; ++i) {
+                Prefetch(i + ReadAhead);
+                if (match(View(refs_[i])))
+                    return std::ptrdiff_t(i);
+            }
+            return -1;
+        }));
+    }
+
     std::vector<std::string> ToVector() const;
 
+    // Asks for a line that will be wanted soon, so its memory is on the way meanwhile.
+    void Prefetch(std::size_t index) const;
+    // Hands the lines, each followed by CR LF, to write in large pieces, in order: the
+    // bytes of writing them one by one.
+    void WriteLines(const std::function<void(std::string_view)>& write) const;
+
 private:
+    static constexpr std::size_t ReadAhead = 16;
+
     std::uint64_t Store(std::string_view line);
     std::string_view View(std::uint64_t ref) const;
+    void PrefetchRef(std::uint64_t ref) const;
     void MaybeCompact();
+    void SortNew(std::size_t from);
+    // Makes room for lines of `bytes` in all, so storing them cannot fail.
+    void Reserve(std::size_t bytes);
+    std::ptrdiff_t Scan(int start,
+                        const std::function<std::ptrdiff_t(std::size_t, std::size_t)>& part) const;
 
     struct Mark {
         std::size_t blocks, blockSize, blockUsed, bytes;
@@ -64,14 +122,22 @@ private:
         void operator()(char* block) const;
     };
     using Block = std::unique_ptr<char[], BlockFree>;
-    static Block NewBlock(std::size_t size);
+    // A block whose pages, with populate false, are only taken as they are written.
+    static Block NewBlock(std::size_t size, bool populate = true);
+    // Moves the lines at items[0, count) into fresh blocks, rewritten, and lets the old
+    // blocks go one by one as their lines are out; room and bookkeeping come made.
+    void MoveRewritten(std::uint64_t* items, std::size_t count, const TRewrite& rewrite,
+                       std::vector<Block>& fresh, std::uint32_t* byBlock,
+                       std::vector<std::size_t>& starts);
 
     bool acceptDuplicates_;
     std::vector<Block> blocks_;
     std::size_t blockSize_ = 0; // capacity of the last block
     std::size_t blockUsed_ = 0; // bytes taken in the last block
     std::size_t bytes_ = 0;     // bytes stored, deleted ones included
-    std::vector<std::uint64_t> refs_;
+    std::vector<Block> spare_;  // blocks made ahead by Reserve
+    // The references are read all over in a sort: from the system, in huge pages.
+    std::vector<std::uint64_t, TSystemAllocator<std::uint64_t>> refs_;
     std::size_t garbage_ = 0;
 };
 

@@ -26,18 +26,6 @@ std::uint64_t Word(const char* p) {
     return w;
 }
 
-// The table's folding on eight bytes at once: 0x20 off every byte from 'a' to 'z'. No byte
-// carries into its neighbour: the sums stay below 0x100 once the top bits are masked off.
-std::uint64_t FoldWord(std::uint64_t w) {
-    constexpr std::uint64_t ones = 0x0101010101010101ull;
-    constexpr std::uint64_t high = ones * 0x80;
-    const std::uint64_t low = w & ~high;
-    const std::uint64_t fromA = low + ones * (0x80 - 'a');
-    const std::uint64_t pastZ = low + ones * (0x80 - 'z' - 1);
-    const std::uint64_t lower = fromA & ~pastZ & ~w & high;
-    return w - (lower >> 2);
-}
-
 } // namespace
 
 int CompareText(std::string_view a, std::string_view b) {

@@ -2,14 +2,20 @@
 #include "platform/base/TextFile.h"
 
 #include "platform/base/FileErrors.h"
+#include "platform/base/Progress.h"
 #include "platform/base/SafeWrite.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace platform {
 
@@ -39,6 +45,30 @@ private:
 
 } // namespace
 
+namespace {
+
+// The first CR, LF or Ctrl+Z in [p, end), or end.
+const char* NextStop(const char* p, const char* end) {
+#ifdef __SSE2__
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i eof = _mm_set1_epi8(26);
+    for (; end - p >= 16; p += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, lf)),
+                                         _mm_cmpeq_epi8(x, eof));
+        if (const int mask = _mm_movemask_epi8(hit))
+            return p + __builtin_ctz(unsigned(mask));
+    }
+#endif
+    for (; p < end; ++p)
+        if (*p == '\r' || *p == '\n' || *p == 26)
+            return p;
+    return end;
+}
+
+} // namespace
+
 void ReadTextLines(const std::string& path, const std::function<void(std::string_view)>& onLine) {
     RecoverInterruptedSave(path);
     // Only a regular file is read: a FIFO would block and a device never end. The first look
@@ -51,6 +81,8 @@ void ReadTextLines(const std::string& path, const std::function<void(std::string
         throw EFOpenError(path);
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         throw EFOpenError(path);
+    const std::size_t fileSize = std::size_t(st.st_size);
+    std::size_t done = 0;
 
     // A megabyte made and freed for every file costs more than reading a small one: the
     // buffer is kept for the next reading (a reading within a reading makes its own).
@@ -69,6 +101,8 @@ void ReadTextLines(const std::string& path, const std::function<void(std::string
         }
         if (n == 0 || !split.Feed(buffer.bytes.get(), std::size_t(n)))
             break;
+        done += std::size_t(n);
+        ReportProgress(done, std::max(fileSize, done));
     }
     split.Finish();
 }
@@ -81,27 +115,42 @@ TLineSplitter::TLineSplitter(std::function<void(std::string_view)> onLine)
 bool TLineSplitter::Feed(const char* data, std::size_t size) {
     if (ended_)
         return false;
-    for (std::size_t i = 0; i < size; ++i) {
-        const char c = data[i];
-        if (c == '\n' && afterCR_) {
-            afterCR_ = false;
-            continue;
-        }
+    const char* p = data;
+    const char* const end = data + size;
+    if (afterCR_ && p < end) {
+        if (*p == '\n')
+            ++p;
         afterCR_ = false;
-        if (c == 26) {
+    }
+    while (p < end) {
+        const char* stop = NextStop(p, end);
+        const std::size_t length = std::size_t(stop - p);
+        if (length > 0)
+            pending_ = true;
+        if (stop == end || *stop == 26) {
+            line_.append(p, std::min(length, MaxLineLen - line_.size()));
+            if (stop == end)
+                return true;
             ended_ = true;
             return false;
         }
-        if (c == '\r' || c == '\n') {
+        // A line that lies whole in the piece is handed out where it stands; one that runs
+        // over a seam is gathered first.
+        if (line_.empty()) {
+            onLine_(std::string_view(p, std::min(length, MaxLineLen)));
+        } else {
+            line_.append(p, std::min(length, MaxLineLen - line_.size()));
             onLine_(line_);
             line_.clear();
-            pending_ = false;
-            afterCR_ = c == '\r';
-            continue;
         }
-        pending_ = true;
-        if (line_.size() < MaxLineLen)
-            line_.push_back(c);
+        pending_ = false;
+        p = stop + 1;
+        if (*stop == '\r') {
+            if (p == end)
+                afterCR_ = true;
+            else if (*p == '\n')
+                ++p;
+        }
     }
     return true;
 }

@@ -279,6 +279,8 @@ public:
     // Takes over the lines of a store sorted in the same order, leaving it empty: the
     // result of adding them one by one, without copying them.
     void TakeLines(TSortedLines& from);
+    // Changes the lines where they stand, in one go; the change leaves them sorted.
+    void EditLines(const std::function<void(TSortedLines&)>& change);
 
     int ItemIndex() const;
     void SetItemIndex(int index);

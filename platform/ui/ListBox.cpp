@@ -185,6 +185,11 @@ void TListBox::TakeLines(TSortedLines& from) {
     });
 }
 
+void TListBox::EditLines(const std::function<void(TSortedLines&)>& change) {
+    Quiet quiet(impl_->programmatic);
+    impl_->model->Reset([&] { change(impl_->model->lines); });
+}
+
 int TListBox::ItemIndex() const {
     const QModelIndexList rows = impl_->view->selectionModel()->selectedRows();
     return rows.isEmpty() ? -1 : rows.first().row();

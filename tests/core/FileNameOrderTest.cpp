@@ -2,9 +2,11 @@
 #include "core/FileNameOrder.h"
 
 #include "core/QivaGlob.h"
+#include "platform/base/TextCompare.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace qiva {
@@ -13,17 +15,45 @@ using namespace platform;
 
 namespace {
 
-// What a save in group order must write: the lines collected one by one in a sorted list.
-std::vector<std::string> Reference(const TSortedLines& list) {
-    TStringList fnm;
-    for (int i = 0; i < list.Count(); ++i)
-        fnm.Add(GrpToFnmOrder(list[i]));
-    return fnm.ToVector();
+// Lines collected one by one in a sorted list: a stable sort, and with a string list only
+// the first of equal lines.
+std::vector<std::string> Collected(std::vector<std::string> lines, bool keepEquals) {
+    std::stable_sort(lines.begin(), lines.end(), TextLess{});
+    if (!keepEquals)
+        lines.erase(std::unique(lines.begin(), lines.end(),
+                                [](const std::string& a, const std::string& b) {
+                                    return CompareText(a, b) == 0;
+                                }),
+                    lines.end());
+    return lines;
 }
 
-std::vector<std::string> Streamed(const TSortedLines& list) {
-    std::vector<std::string> out;
-    ForEachInFileNameOrder(list, [&out](std::string_view line) { out.emplace_back(line); });
+// ListToFnmList: every line in file-name order into the scratch string list.
+std::vector<std::string> ListToFnmList(const std::vector<std::string>& list, bool byGroup) {
+    std::vector<std::string> fnm;
+    for (const std::string& line : list)
+        fnm.push_back(byGroup ? GrpToFnmOrder(line) : line);
+    return Collected(fnm, false);
+}
+
+// FnmListToList: the scratch list's lines into the list, in the order shown.
+std::vector<std::string> FnmListToList(const std::vector<std::string>& fnm, bool byGroup) {
+    std::vector<std::string> list;
+    for (const std::string& line : fnm)
+        list.push_back(byGroup ? FnmToGrpOrder(line) : line);
+    return Collected(list, true);
+}
+
+TSortedLines ListOf(const std::vector<std::string>& lines) {
+    TSortedLines list(true);
+    list.AddBulk(lines);
+    return list;
+}
+
+std::string Bytes(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& line : lines)
+        out += line + "\r\n";
     return out;
 }
 
@@ -36,37 +66,79 @@ protected:
     }
     void TearDown() override { BindSettings(nullptr); }
 
+    // Entries as the program makes them, in the order shown: names and groups equal but for
+    // case, descriptions past the 200 characters an order change keeps, high bytes.
+    std::vector<std::string> Entries(unsigned seed, int count, bool byGroup) {
+        std::mt19937 random(seed);
+        const std::vector<std::string> names = {"readme", "README", "setup", "Setup.exe", "a",
+                                                "zz",     "notes",  "NOTES", "b_file",    "[x]"};
+        const std::vector<std::string> groups = {"", "DOCS", "docs", "TOOLS", "tools", "x", "_"};
+        const std::vector<std::string> descriptions = {"",
+                                                       "Read me",
+                                                       "READ ME",
+                                                       "read me first",
+                                                       std::string(230, 'd'),
+                                                       std::string(200, 'd') + "tail",
+                                                       "\xe9t\xe9"};
+        const bool was = settings_.ByGroup;
+        SetByGroup(byGroup);
+        std::vector<std::string> lines;
+        for (int i = 0; i < count; ++i) {
+            std::string name = names[random() % names.size()];
+            // Large lists need names enough that most entries differ.
+            if (count > 1000)
+                name += std::to_string(random() % 50000);
+            lines.push_back(MakeLine(name, groups[random() % groups.size()],
+                                     descriptions[random() % descriptions.size()]));
+        }
+        SetByGroup(was);
+        return lines;
+    }
+
     TSettings settings_;
 };
 
+// Lines a catalog edited by hand may hold: short of their columns, or empty.
+const std::vector<std::string> Incomplete = {"DOCS     README", "X", "", "docs", "readme   "};
+
 TEST_P(FileNameOrderTest, GivesWhatCollectingInASortedListGives) {
-    std::mt19937 random(GetParam() * 7 + 1);
-    const std::vector<std::string> names = {"readme", "README", "setup", "Setup.exe", "a",
-                                            "zz",     "notes",  "NOTES", "b_file",    "[x]"};
-    const std::vector<std::string> groups = {"", "DOCS", "docs", "TOOLS", "tools", "x", "_"};
-    const std::vector<std::string> descriptions = {"",
-                                                   "Read me",
-                                                   "READ ME",
-                                                   "read me first",
-                                                   std::string(230, 'd'),
-                                                   std::string(200, 'd') + "tail",
-                                                   "\xe9t\xe9"};
     for (int round = 0; round < 20; ++round) {
-        TSortedLines list(true);
-        const int count = int(random() % 300);
-        for (int i = 0; i < count; ++i)
-            list.Add(MakeLine(names[random() % names.size()], groups[random() % groups.size()],
-                              descriptions[random() % descriptions.size()]));
         SCOPED_TRACE(round);
-        EXPECT_EQ(Streamed(list), Reference(list));
+        const std::vector<std::string> lines = Entries(GetParam() * 7 + round, round * 15, true);
+        const TSortedLines list = ListOf(lines);
+        std::vector<std::string> streamed;
+        ForEachInFileNameOrder(list, [&](std::string_view line) { streamed.emplace_back(line); });
+        const std::vector<std::string> want = ListToFnmList(list.ToVector(), true);
+        EXPECT_EQ(streamed, want);
+        std::string written;
+        WriteInFileNameOrder(list, [&](std::string_view piece) { written += piece; });
+        EXPECT_EQ(written, Bytes(want));
+    }
+}
+
+// The save in group order merges the groups when every line is complete and sorts
+// otherwise; both, large enough to be spread over the cores, write the same bytes.
+TEST_P(FileNameOrderTest, WritesWhatCollectingInASortedListGivesForLargeLists) {
+    std::vector<std::string> complete = Entries(GetParam() + 50, 60000, true);
+    std::vector<std::string> someShort = complete;
+    someShort.insert(someShort.end(), Incomplete.begin(), Incomplete.end());
+    // More groups than are worth merging: one entry in each.
+    std::vector<std::string> manyGroups;
+    for (int i = 0; i < 6000; ++i)
+        manyGroups.push_back(MakeLine("n" + std::to_string(i % 97), "g" + std::to_string(i), ""));
+    for (const auto& lines : {complete, someShort, manyGroups}) {
+        const TSortedLines list = ListOf(lines);
+        std::string written;
+        WriteInFileNameOrder(list, [&](std::string_view piece) { written += piece; });
+        ASSERT_EQ(written, Bytes(ListToFnmList(list.ToVector(), true)));
     }
 }
 
 TEST_P(FileNameOrderTest, LinesShortOfTheirColumnsAreTakenAsTheyStand) {
-    TSortedLines list(true);
-    for (const char* line : {"DOCS     README", "X", "", "TOOLS    SETUP    Installer", "docs"})
-        list.Add(line);
-    EXPECT_EQ(Streamed(list), Reference(list));
+    const TSortedLines list = ListOf(Incomplete);
+    std::vector<std::string> streamed;
+    ForEachInFileNameOrder(list, [&](std::string_view line) { streamed.emplace_back(line); });
+    EXPECT_EQ(streamed, ListToFnmList(list.ToVector(), true));
 }
 
 TEST_P(FileNameOrderTest, LinesWhoseSeparatorsAreNotBlanksAreTakenAsTheyStand) {
@@ -80,12 +152,67 @@ TEST_P(FileNameOrderTest, LinesWhoseSeparatorsAreNotBlanksAreTakenAsTheyStand) {
         std::string odd = MakeLine("", "", "<<<");
         odd[separator] = '<';
         list.Add(odd);
-        EXPECT_EQ(Streamed(list), Reference(list));
+        const std::vector<std::string> reference = ListToFnmList(list.ToVector(), true);
+        std::vector<std::string> streamed;
+        ForEachInFileNameOrder(list, [&](std::string_view line) { streamed.emplace_back(line); });
+        EXPECT_EQ(streamed, reference);
+        std::string written;
+        WriteInFileNameOrder(list, [&](std::string_view piece) { written += piece; });
+        EXPECT_EQ(written, Bytes(reference));
     }
 }
 
 TEST_P(FileNameOrderTest, AnEmptyListGivesNothing) {
-    EXPECT_TRUE(Streamed(TSortedLines(true)).empty());
+    std::string written;
+    WriteInFileNameOrder(TSortedLines(true), [&](std::string_view piece) { written += piece; });
+    EXPECT_TRUE(written.empty());
+}
+
+// Every change of order, the one already shown included, on small lists, on lists with
+// lines short of their columns, and on lists large enough to be spread over the cores.
+TEST_P(FileNameOrderTest, ChangeOfOrderGivesWhatThePassesThroughFnmListGive) {
+    for (const bool from : {false, true}) {
+        for (const bool to : {false, true}) {
+            for (const int count : {0, 1, 200, 40000}) {
+                std::vector<std::string> lines = Entries(GetParam() + count, count, from);
+                if (count == 200)
+                    lines.insert(lines.end(), Incomplete.begin(), Incomplete.end());
+                SCOPED_TRACE(std::to_string(from) + " to " + std::to_string(to) + ", " +
+                             std::to_string(count) + " lines");
+                TSortedLines list = ListOf(lines);
+                const std::vector<std::string> want =
+                    FnmListToList(ListToFnmList(list.ToVector(), from), to);
+                ChangeDisplayOrder(list, from, to);
+                ASSERT_EQ(list.ToVector(), want);
+            }
+        }
+    }
+}
+
+// Save as under the other kind's name: ConvertCatalog in the old layout, then the refill in
+// the new one.
+TEST_P(FileNameOrderTest, ChangeOfKindGivesWhatConvertCatalogAndTheRefillGive) {
+    const std::uint8_t from = GetParam();
+    const std::uint8_t to = from == ctDos ? ctLong : ctDos;
+    for (const bool byGroup : {false, true}) {
+        for (const int count : {0, 1, 200, 40000}) {
+            SCOPED_TRACE(std::to_string(byGroup) + ", " + std::to_string(count) + " lines");
+            SetCatType(from);
+            std::vector<std::string> lines = Entries(GetParam() + count + 9, count, byGroup);
+            if (count == 200)
+                lines.insert(lines.end(), Incomplete.begin(), Incomplete.end());
+            TSortedLines list = ListOf(lines);
+            std::vector<std::string> converted;
+            for (const std::string& line : list.ToVector())
+                converted.push_back(ConvertLine(byGroup ? GrpToFnmOrder(line) : line, to));
+            const std::vector<std::string> fnm = Collected(converted, false);
+            SetCatType(to);
+            const std::vector<std::string> want = FnmListToList(fnm, byGroup);
+            ChangeCatalogKind(list, from, to, byGroup);
+            ASSERT_EQ(list.ToVector(), want);
+        }
+    }
+    SetCatType(from);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothKinds, FileNameOrderTest, ::testing::Values(ctDos, ctLong));

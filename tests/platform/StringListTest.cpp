@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -314,6 +317,131 @@ TEST(SortedLines, ClearAndSwap) {
     EXPECT_TRUE(a.Empty());
     a.Add("q");
     EXPECT_EQ(a.ToVector(), std::vector<std::string>{"q"});
+}
+
+namespace {
+
+using Rewrite = std::function<std::string(const std::string&)>;
+
+// What RewriteAll must leave: the lines taken out in order, those equal to the one before
+// them dropped, rewritten and put in a fresh list one by one (a stable sort), where only
+// the first of equals stays when asked; with a second rewrite, the same once more.
+std::vector<std::string> RewrittenOneByOne(const TSortedLines& list, bool duplicates,
+                                           const Rewrite& rewrite, bool dropBefore, bool dropAfter,
+                                           const Rewrite* then) {
+    auto collect = [](const std::vector<std::string>& lines, bool keepEquals) {
+        std::vector<std::string> out = lines;
+        std::stable_sort(out.begin(), out.end(), TextLess{});
+        if (!keepEquals)
+            out.erase(std::unique(out.begin(), out.end(),
+                                  [](const std::string& a, const std::string& b) {
+                                      return CompareText(a, b) == 0;
+                                  }),
+                      out.end());
+        return out;
+    };
+    std::vector<std::string> taken;
+    const std::vector<std::string> lines = list.ToVector();
+    for (std::size_t k = 0; k < lines.size(); ++k)
+        if (!(dropBefore && k > 0 && CompareText(lines[k - 1], lines[k]) == 0))
+            taken.push_back(rewrite(lines[k]));
+    std::vector<std::string> out = collect(taken, duplicates && !dropAfter);
+    if (then) {
+        for (std::string& line : out)
+            line = (*then)(line);
+        out = collect(out, duplicates);
+    }
+    return out;
+}
+
+TSortedLines::TRewrite AsRewrite(const Rewrite& rewrite) {
+    return [rewrite](std::string_view line, char* out) {
+        const std::string s = rewrite(std::string(line));
+        std::memcpy(out, s.data(), s.size());
+        return s.size();
+    };
+}
+
+// Lines of catalog length from the small alphabet, many equal but for case.
+std::vector<std::string> CatalogLikeLines(unsigned seed, int count) {
+    std::vector<std::string> lines = MakeLines(seed, count);
+    std::mt19937 rng(seed);
+    for (std::string& line : lines)
+        line += std::string(rng() % 4 == 0 ? 200 + rng() % 53 : rng() % 60, "xX y"[rng() % 4]);
+    return lines;
+}
+
+} // namespace
+
+// Rewrites that keep, shorten and lengthen lines, or make many of them equal, with every
+// choice of dropping, on lists small and large enough to be spread over the cores.
+TEST(SortedLines, RewriteAllEqualsRewritingOneByOne) {
+    const std::map<std::string, Rewrite> rewrites = {
+        {"swap halves",
+         [](const std::string& s) { return s.substr(s.size() / 2) + s.substr(0, s.size() / 2); }},
+        {"shorten", [](const std::string& s) { return s.substr(s.empty() ? 0 : 1); }},
+        {"lengthen some",
+         [](const std::string& s) {
+             return s.size() % 2 ? ("G" + s).substr(0, 256) : s.substr(0, s.size() / 2);
+         }},
+        {"upper-case head", [](const std::string& s) {
+             std::string t = s.substr(0, 3);
+             for (char& c : t)
+                 c = char(std::toupper(static_cast<unsigned char>(c)));
+             return t;
+         }}};
+    const Rewrite reverse = [](const std::string& s) { return std::string(s.rbegin(), s.rend()); };
+    for (int count : {0, 1, 300, 34000}) {
+        for (bool duplicates : {true, false}) {
+            TSortedLines list(duplicates);
+            list.AddBulk(CatalogLikeLines(unsigned(count) + duplicates, count));
+            for (const auto& [name, rewrite] : rewrites) {
+                for (int flags = 0; flags < 16; ++flags) {
+                    const bool before = flags & 1, after = flags & 2;
+                    const Rewrite* then = (flags & 4) ? &reverse : nullptr;
+                    // Every rewrite here gives a length that follows from the old one.
+                    const bool byColumns = flags & 8;
+                    SCOPED_TRACE(name + ", " + std::to_string(count) + " lines, flags " +
+                                 std::to_string(flags) + ", duplicates " +
+                                 std::to_string(duplicates));
+                    const std::vector<std::string> want =
+                        RewrittenOneByOne(list, duplicates, rewrite, before, after, then);
+                    TSortedLines copy(duplicates);
+                    copy.AddBulk(list.ToVector());
+                    copy.RewriteAll({.First = AsRewrite(rewrite),
+                                     .DropEqualBefore = before,
+                                     .DropEqualAfter = after,
+                                     .Then = then ? AsRewrite(reverse) : TSortedLines::TRewrite(),
+                                     .ByColumns = byColumns});
+                    ASSERT_EQ(copy.ToVector(), want);
+                    // The rewritten list goes on working as a list.
+                    copy.Add("m");
+                    ASSERT_GE(copy.IndexOf("M"), 0);
+                    for (int i = 1; i < copy.Count(); ++i)
+                        ASSERT_LE(CompareText(copy[i - 1], copy[i]), 0);
+                }
+            }
+        }
+    }
+}
+
+TEST(SortedLines, WriteLinesGivesTheBytesOfWritingThemOneByOne) {
+    for (int count : {0, 1, 8191, 8192, 8193, 70000}) {
+        TSortedLines list(true);
+        list.AddBulk(CatalogLikeLines(unsigned(count), count));
+        std::string want;
+        for (int i = 0; i < list.Count(); ++i)
+            want.append(list[i]).append("\r\n");
+        std::string got;
+        int calls = 0;
+        list.WriteLines([&](std::string_view piece) {
+            got.append(piece);
+            ++calls;
+        });
+        ASSERT_EQ(got, want) << count;
+        // Large pieces, not a call per line.
+        EXPECT_LT(calls, count / 100 + 2);
+    }
 }
 
 class StringListFile : public ::testing::Test {

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/base/TextFile.h"
 #include "platform/base/FileErrors.h"
+#include "platform/base/Progress.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -153,6 +155,85 @@ TEST_F(TextFileTest, ManyLinesAcrossSeveralBuffers) {
         want.push_back(line);
     }
     EXPECT_EQ(ReadBytes(bytes), want);
+}
+
+namespace {
+
+// The reader's rules, one byte at a time.
+Lines ReadByteByByte(const std::string& bytes) {
+    Lines lines;
+    std::string line;
+    bool pending = false, afterCR = false;
+    for (const char c : bytes) {
+        if (c == '\n' && afterCR) {
+            afterCR = false;
+            continue;
+        }
+        afterCR = false;
+        if (c == 26)
+            break;
+        if (c == '\r' || c == '\n') {
+            lines.push_back(line);
+            line.clear();
+            pending = false;
+            afterCR = c == '\r';
+            continue;
+        }
+        pending = true;
+        if (line.size() < 255)
+            line.push_back(c);
+    }
+    if (pending)
+        lines.push_back(line);
+    return lines;
+}
+
+} // namespace
+
+// Line ends, Ctrl+Z and long lines at random places over several read buffers.
+TEST_F(TextFileTest, ReadsAsTheRulesSayByteByByte) {
+    std::mt19937 rng(17);
+    for (int round = 0; round < 6; ++round) {
+        std::string bytes;
+        const std::size_t size = round < 3 ? 3000 : 2 * MiB + 4000;
+        while (bytes.size() < size) {
+            const unsigned pick = rng() % 100;
+            if (pick < 4)
+                bytes += "\r\n";
+            else if (pick < 6)
+                bytes += '\r';
+            else if (pick < 8)
+                bytes += '\n';
+            else if (pick < 9)
+                bytes += std::string(300 + rng() % 400, 'L');
+            else
+                bytes += char(rng() % 200 == 0 ? 0 : 'a' + rng() % 26);
+        }
+        if (round % 3 == 2)
+            bytes[bytes.size() - 1 - rng() % 1000] = 26;
+        SCOPED_TRACE(round);
+        ASSERT_EQ(ReadBytes(bytes), ReadByteByByte(bytes));
+    }
+}
+
+// A window shows how far a read has come: the bytes read of the file's, rising to all.
+TEST_F(TextFileTest, ReadingReportsItsProgressOnItsThread) {
+    const std::string path = Path("big.txt");
+    Spit(path, std::string(3 * MiB + 5, 'x'));
+    std::vector<std::pair<std::size_t, std::size_t>> seen;
+    {
+        TProgressScope scope(
+            [&](std::size_t done, std::size_t total) { seen.emplace_back(done, total); });
+        Read(path);
+    }
+    ASSERT_EQ(seen.size(), 4u);
+    for (std::size_t i = 1; i < seen.size(); ++i)
+        EXPECT_GT(seen[i].first, seen[i - 1].first);
+    EXPECT_EQ(seen.back(), std::make_pair(3 * MiB + 5, 3 * MiB + 5));
+    // Outside a scope nothing is received.
+    const std::size_t before = seen.size();
+    Read(path);
+    EXPECT_EQ(seen.size(), before);
 }
 
 TEST_F(TextFileTest, UnreadablePathsThrowOpenError) {

@@ -1,0 +1,163 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/base/LinePieces.h"
+
+#include "platform/base/Parallel.h"
+#include "platform/base/Progress.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+// Lines per piece: a few hundred kilobytes, a step of the writer.
+constexpr std::size_t LinesPerPiece = 4096;
+
+void Build(std::size_t from, std::size_t to, const TLineAt& line,
+           const std::function<void(std::size_t)>& prefetch, TPiece& piece) {
+    char scratch[LineScratchSize];
+    piece.Clear();
+    piece.Reserve((to - from) * (LineScratchSize + 2));
+    for (std::size_t k = from; k < to; ++k) {
+        if (prefetch && k + 12 < to)
+            prefetch(k + 12);
+        piece.Append(line(k, scratch)).Append("\r\n");
+    }
+}
+
+} // namespace
+
+void ProduceWhileWriting(const std::function<bool(std::vector<TPiece>& pieces)>& produce,
+                         const std::function<void(std::string_view)>& write, std::size_t total) {
+    std::size_t written = 0;
+    auto put = [&](const TPiece& piece) {
+        write(piece.View());
+        ReportProgress(++written, std::max(total, written));
+    };
+    struct Slot {
+        std::vector<TPiece> pieces;
+        bool full = false;
+        bool last = false;
+    };
+    Slot slots[2];
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool stop = false;
+    std::exception_ptr failure;
+
+    auto makeAll = [&] {
+        try {
+            for (int i = 0;; i ^= 1) {
+                Slot& slot = slots[i];
+                {
+                    std::unique_lock<std::mutex> lock(mutex);
+                    changed.wait(lock, [&] { return !slot.full || stop; });
+                    if (stop)
+                        return;
+                }
+                for (TPiece& piece : slot.pieces)
+                    piece.Clear();
+                const bool more = produce(slot.pieces);
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    slot.full = true;
+                    slot.last = !more;
+                }
+                changed.notify_all();
+                if (!more)
+                    return;
+            }
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(mutex);
+            failure = std::current_exception();
+            changed.notify_all();
+        }
+    };
+
+    std::thread maker;
+    try {
+        maker = std::thread(makeAll);
+    } catch (const std::system_error&) {
+        // Without a thread of its own the pieces are made and written by turns.
+        std::vector<TPiece> pieces;
+        bool more = true;
+        while (more) {
+            for (TPiece& piece : pieces)
+                piece.Clear();
+            more = produce(pieces);
+            for (const TPiece& piece : pieces)
+                put(piece);
+        }
+        return;
+    }
+
+    try {
+        for (int i = 0;; i ^= 1) {
+            Slot& slot = slots[i];
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                changed.wait(lock, [&] { return slot.full || failure; });
+                if (failure && !slot.full)
+                    break;
+            }
+            for (const TPiece& piece : slot.pieces)
+                put(piece);
+            bool last;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                last = slot.last;
+                slot.full = false;
+            }
+            changed.notify_all();
+            if (last)
+                break;
+        }
+    } catch (...) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stop = true;
+        }
+        changed.notify_all();
+        maker.join();
+        throw;
+    }
+    maker.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void WriteLinePieces(std::size_t count, const TLineAt& line,
+                     const std::function<void(std::string_view)>& write,
+                     const std::function<void(std::size_t)>& prefetch) {
+    const std::size_t pieces = (count + LinesPerPiece - 1) / LinesPerPiece;
+    if (pieces <= 1) {
+        TPiece piece;
+        Build(0, count, line, prefetch, piece);
+        if (!piece.Empty())
+            write(piece.View());
+        return;
+    }
+    const std::size_t batch = std::min<std::size_t>(std::max(1u, WorkerCount()), pieces);
+    std::size_t next = 0; // the first piece not yet made
+    ProduceWhileWriting(
+        [&](std::vector<TPiece>& built) {
+            const std::size_t n = std::min(batch, pieces - next);
+            built.resize(n);
+            ParallelFor(n, [&](std::size_t p) {
+                const std::size_t from = (next + p) * LinesPerPiece;
+                Build(from, std::min(count, from + LinesPerPiece), line, prefetch, built[p]);
+            });
+            next += n;
+            return next < pieces;
+        },
+        write, pieces);
+}
+
+} // namespace platform

@@ -1,0 +1,149 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/base/Parallel.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+unsigned WorkerCount() {
+    static const unsigned count = [] {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        if (::sched_getaffinity(0, sizeof set, &set) == 0)
+            return unsigned(std::clamp(CPU_COUNT(&set), 1, 256));
+        return std::clamp(std::thread::hardware_concurrency(), 1u, 256u);
+    }();
+    return count;
+}
+
+namespace detail {
+
+namespace {
+
+thread_local bool InsideTask = false;
+
+// Threads made once and kept: starting a dozen threads for every sort of a small list would
+// cost more than the sort.
+class Pool {
+public:
+    static Pool& Get() {
+        static Pool pool;
+        return pool;
+    }
+
+    void Run(std::size_t count, void (*call)(void*, std::size_t), void* context) {
+        std::lock_guard<std::mutex> one(oneJob_);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            call_ = call;
+            context_ = context;
+            count_ = count;
+            next_.store(0, std::memory_order_relaxed);
+            error_ = nullptr;
+            busy_ = unsigned(threads_.size());
+            ++generation_;
+        }
+        wake_.notify_all();
+        Work();
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [this] { return busy_ == 0; });
+        if (error_)
+            std::rethrow_exception(std::exchange(error_, nullptr));
+    }
+
+private:
+    Pool() {
+        const unsigned workers = WorkerCount();
+        try {
+            for (unsigned i = 1; i < workers; ++i)
+                threads_.emplace_back([this] { Loop(); });
+        } catch (const std::system_error&) {
+            // Fewer threads only make the loops slower; the caller's thread always works.
+        }
+    }
+
+    ~Pool() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& t : threads_)
+            t.join();
+    }
+
+    void Loop() {
+        std::uint64_t seen = 0;
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
+            if (stop_)
+                return;
+            seen = generation_;
+            lock.unlock();
+            Work();
+            lock.lock();
+            if (--busy_ == 0)
+                done_.notify_one();
+        }
+    }
+
+    void Work() {
+        InsideTask = true;
+        for (;;) {
+            const std::size_t i = next_.fetch_add(1, std::memory_order_relaxed);
+            if (i >= count_)
+                break;
+            try {
+                call_(context_, i);
+            } catch (...) {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (!error_)
+                    error_ = std::current_exception();
+                next_.store(count_, std::memory_order_relaxed);
+            }
+        }
+        InsideTask = false;
+    }
+
+    std::mutex oneJob_;
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    std::vector<std::thread> threads_;
+    std::uint64_t generation_ = 0;
+    unsigned busy_ = 0;
+    bool stop_ = false;
+    void (*call_)(void*, std::size_t) = nullptr;
+    void* context_ = nullptr;
+    std::size_t count_ = 0;
+    std::atomic<std::size_t> next_{0};
+    std::exception_ptr error_;
+};
+
+} // namespace
+
+void RunParallel(std::size_t count, void (*call)(void*, std::size_t), void* context) {
+    if (count == 0)
+        return;
+    if (count == 1 || InsideTask || WorkerCount() == 1) {
+        for (std::size_t i = 0; i < count; ++i)
+            call(context, i);
+        return;
+    }
+    Pool::Get().Run(count, call, context);
+}
+
+} // namespace detail
+
+} // namespace platform

@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/base/SystemMemory.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace platform {
+
+namespace {
+
+constexpr std::size_t HugePage = std::size_t(2) << 20;
+
+std::size_t PageSize() {
+    static const std::size_t size = std::size_t(::sysconf(_SC_PAGESIZE));
+    return size;
+}
+
+std::size_t Rounded(std::size_t bytes, bool huge) {
+    const std::size_t page = huge && bytes >= HugePage ? HugePage : PageSize();
+    return (bytes + page - 1) / page * page;
+}
+
+} // namespace
+
+void* SystemAlloc(std::size_t bytes, bool populate, bool huge) {
+    bytes = Rounded(bytes, huge);
+    const std::size_t align = huge && bytes >= HugePage ? HugePage : 0;
+    void* raw =
+        ::mmap(nullptr, bytes + align, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        throw std::bad_alloc();
+    char* const start = static_cast<char*>(raw);
+    char* room = start;
+    if (align) {
+        room = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(start) + align - 1) &
+                                       ~(align - 1));
+        if (room > start)
+            ::munmap(start, std::size_t(room - start));
+        if (const std::size_t tail = std::size_t(start + bytes + align - (room + bytes)))
+            ::munmap(room + bytes, tail);
+        ::madvise(room, bytes, MADV_HUGEPAGE);
+    }
+#ifdef MADV_POPULATE_WRITE
+    if (populate)
+        ::madvise(room, bytes, MADV_POPULATE_WRITE);
+#else
+    (void)populate;
+#endif
+    return room;
+}
+
+void SystemFree(void* room, std::size_t bytes, bool huge) {
+    ::munmap(room, Rounded(bytes, huge));
+}
+
+void TPiece::Grow(std::size_t least, bool exactly) {
+    const std::size_t capacity =
+        exactly ? least : std::max({least, capacity_ * 2, std::size_t(64) << 10});
+    char* room = static_cast<char*>(SystemAlloc(capacity, false, false));
+    if (size_ > 0)
+        std::memcpy(room, data_, size_);
+    if (data_)
+        SystemFree(data_, capacity_, false);
+    data_ = room;
+    capacity_ = capacity;
+}
+
+} // namespace platform

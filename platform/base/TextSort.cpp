@@ -1,0 +1,358 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/base/TextSort.h"
+
+#include "platform/base/Parallel.h"
+#include "platform/base/Progress.h"
+#include "platform/base/SystemMemory.h"
+#include "platform/base/TextCompare.h"
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+// An item's place in the sort: the digit of its text at the depth being sorted, its
+// position among the items (which orders equal texts as a stable sort does), and whether
+// an earlier item has the same text.
+struct Entry {
+    std::uint64_t key;
+    std::uint32_t idx;
+    std::uint32_t dup;
+};
+
+bool Less(const Entry& a, const Entry& b) {
+    return a.key < b.key || (a.key == b.key && a.idx < b.idx);
+}
+
+bool KeyLess(const Entry& a, const Entry& b) {
+    return a.key < b.key;
+}
+
+// A digit is seven folded bytes in the high bits, with how many bytes the text has from the
+// digit on in the low byte: 0 to 7 when it ends inside the digit, Continues when it goes on.
+// Comparing digits as numbers is then comparing the texts as CompareText does: a text that
+// ends sorts before a longer one with the same bytes, and two digits that are equal and do
+// not continue belong to equal texts.
+constexpr std::size_t DigitBytes = 7;
+constexpr std::uint64_t Continues = 8;
+// Deeper than any line a catalog holds; past it ties are broken by comparing the rest.
+constexpr std::size_t DeepestDigit = 40;
+
+constexpr std::size_t SequentialBelow = std::size_t(1) << 15;
+// How far ahead texts are asked for.
+constexpr std::size_t Ahead = 12;
+
+std::uint64_t DigitOf(std::string_view s, std::size_t depth) {
+    const std::size_t at = depth * DigitBytes;
+    const std::size_t rest = s.size() > at ? s.size() - at : 0;
+    std::uint64_t w = 0;
+    if (rest >= 8)
+        std::memcpy(&w, s.data() + at, 8);
+    else if (rest > 0)
+        std::memcpy(&w, s.data() + at, rest);
+    w = FoldWord(w);
+    if constexpr (std::endian::native == std::endian::little)
+        w = __builtin_bswap64(w);
+    return (w & ~std::uint64_t(0xFF)) | std::min<std::uint64_t>(rest, Continues);
+}
+
+class Sorter {
+public:
+    Sorter(const std::uint64_t* items, const TTextOf& text, const TPrefetch& prefetch,
+           Entry* entries, Entry* buffer)
+        : items_(items), text_(text), prefetch_(prefetch), e_(entries), buffer_(buffer),
+          workers_(WorkerCount()) {}
+
+    void FillAll(std::size_t count) {
+        Chunks(0, count, [this](std::size_t lo, std::size_t hi) {
+            char scratch[SortScratchSize];
+            for (std::size_t k = lo; k < hi; ++k) {
+                if (prefetch_ && k + Ahead < hi)
+                    prefetch_(items_[k + Ahead]);
+                e_[k] = {DigitOf(text_(items_[k], scratch), 0), std::uint32_t(k), 0};
+            }
+        });
+    }
+
+    // Sorts entries [lo, hi), whose digits at depth are filled in.
+    void Sort(std::size_t lo, std::size_t hi, std::size_t depth) {
+        if (!buffer_ || workers_ == 1 || hi - lo < SequentialBelow) {
+            SortAlone(lo, hi, depth);
+            return;
+        }
+        SampleSort(lo, hi);
+        ParallelTies(lo, hi, depth);
+    }
+
+private:
+    template <class Task> void Chunks(std::size_t lo, std::size_t hi, Task&& task) {
+        if (hi - lo < SequentialBelow || workers_ == 1) {
+            task(lo, hi);
+            return;
+        }
+        ParallelChunks(hi - lo, workers_ * 4, 4096,
+                       [&](std::size_t b, std::size_t e) { task(lo + b, lo + e); });
+    }
+
+    void Fill(std::size_t lo, std::size_t hi, std::size_t depth) {
+        char scratch[SortScratchSize];
+        for (std::size_t k = lo; k < hi; ++k) {
+            if (prefetch_ && k + Ahead < hi)
+                prefetch_(items_[e_[k + Ahead].idx]);
+            e_[k].key = DigitOf(text_(items_[e_[k].idx], scratch), depth);
+        }
+    }
+
+    void SortAlone(std::size_t lo, std::size_t hi, std::size_t depth) {
+        std::sort(e_ + lo, e_ + hi, Less);
+        TiesAlone(lo, hi, depth);
+    }
+
+    // Settles the runs of equal digits in [lo, hi): those whose texts go on by their next
+    // digit, the others are equal texts, of which all but the first are marked.
+    void TiesAlone(std::size_t lo, std::size_t hi, std::size_t depth) {
+        for (std::size_t k = lo; k < hi;) {
+            std::size_t end = k + 1;
+            while (end < hi && e_[end].key == e_[k].key)
+                ++end;
+            if (end - k > 1)
+                Tie(k, end, depth, false);
+            k = end;
+        }
+    }
+
+    void Tie(std::size_t lo, std::size_t hi, std::size_t depth, bool parallel) {
+        if ((e_[lo].key & 0xFF) != Continues) {
+            for (std::size_t j = lo + 1; j < hi; ++j)
+                e_[j].dup = 1;
+        } else if (depth + 1 > DeepestDigit) {
+            SortRest(lo, hi, (depth + 1) * DigitBytes);
+        } else if (parallel) {
+            Chunks(lo, hi, [&](std::size_t b, std::size_t e) { Fill(b, e, depth + 1); });
+            Sort(lo, hi, depth + 1);
+        } else {
+            Fill(lo, hi, depth + 1);
+            SortAlone(lo, hi, depth + 1);
+        }
+    }
+
+    // Texts that agree on their first `offset` bytes, compared on the rest.
+    void SortRest(std::size_t lo, std::size_t hi, std::size_t offset) {
+        auto rest = [&](const Entry& x, char* scratch) {
+            const std::string_view t = text_(items_[x.idx], scratch);
+            return t.size() > offset ? t.substr(offset) : std::string_view();
+        };
+        std::sort(e_ + lo, e_ + hi, [&](const Entry& a, const Entry& b) {
+            char sa[SortScratchSize], sb[SortScratchSize];
+            const int c = CompareText(rest(a, sa), rest(b, sb));
+            return c != 0 ? c < 0 : a.idx < b.idx;
+        });
+        for (std::size_t k = lo + 1; k < hi; ++k) {
+            char sa[SortScratchSize], sb[SortScratchSize];
+            if (CompareText(rest(e_[k - 1], sa), rest(e_[k], sb)) == 0)
+                e_[k].dup = 1;
+        }
+    }
+
+    // Splits [lo, hi) into buckets by keys sampled from it, then sorts the buckets side by
+    // side. Keys with their positions are all different, so even a stretch of equal digits
+    // (a whole group's rows) spreads evenly over the buckets.
+    void SampleSort(std::size_t lo, std::size_t hi) {
+        const std::size_t n = hi - lo;
+        const std::size_t parts = workers_;
+        const std::size_t buckets = std::min<std::size_t>(parts * 4, 256);
+        constexpr std::size_t PerBucket = 16;
+        std::vector<Entry> sample(buckets * PerBucket);
+        for (std::size_t i = 0; i < sample.size(); ++i)
+            sample[i] = e_[lo + (i * n) / sample.size()];
+        std::sort(sample.begin(), sample.end(), Less);
+        std::vector<Entry> splitters;
+        for (std::size_t b = 1; b < buckets; ++b)
+            splitters.push_back(sample[b * PerBucket]);
+        auto bucketOf = [&](const Entry& x) {
+            return std::size_t(std::upper_bound(splitters.begin(), splitters.end(), x, Less) -
+                               splitters.begin());
+        };
+
+        const std::size_t chunk = (n + parts - 1) / parts;
+        std::vector<std::size_t> counts(parts * buckets, 0);
+        ParallelFor(parts, [&](std::size_t c) {
+            const std::size_t b = lo + c * chunk, e = std::min(hi, b + chunk);
+            std::size_t* mine = counts.data() + c * buckets;
+            for (std::size_t k = b; k < e; ++k)
+                ++mine[bucketOf(e_[k])];
+        });
+        std::vector<std::size_t> starts(buckets + 1);
+        std::size_t at = lo;
+        for (std::size_t b = 0; b < buckets; ++b) {
+            starts[b] = at;
+            for (std::size_t c = 0; c < parts; ++c) {
+                const std::size_t size = counts[c * buckets + b];
+                counts[c * buckets + b] = at;
+                at += size;
+            }
+        }
+        starts[buckets] = hi;
+        ParallelFor(parts, [&](std::size_t c) {
+            const std::size_t b = lo + c * chunk, e = std::min(hi, b + chunk);
+            std::size_t* next = counts.data() + c * buckets;
+            for (std::size_t k = b; k < e; ++k)
+                buffer_[next[bucketOf(e_[k])]++] = e_[k];
+        });
+        ParallelFor(buckets, [&](std::size_t b) {
+            std::sort(buffer_ + starts[b], buffer_ + starts[b + 1], Less);
+            std::copy(buffer_ + starts[b], buffer_ + starts[b + 1], e_ + starts[b]);
+        });
+    }
+
+    // The ties of a sorted [lo, hi): runs longer than a core's share are settled one after
+    // the other, each spread over the cores; the many short ones side by side.
+    void ParallelTies(std::size_t lo, std::size_t hi, std::size_t depth) {
+        const std::size_t n = hi - lo;
+        const std::size_t big = std::max<std::size_t>(n / workers_, SequentialBelow);
+        auto runOf = [&](std::size_t p) {
+            return std::equal_range(e_ + lo, e_ + hi, e_[p], KeyLess);
+        };
+        std::vector<std::pair<std::size_t, std::size_t>> bigRuns;
+        for (std::size_t p = lo; p < hi;) {
+            const auto [first, last] = runOf(p);
+            const std::size_t f = std::size_t(first - e_), l = std::size_t(last - e_);
+            if (l - f >= big)
+                bigRuns.emplace_back(f, l);
+            p = std::max(l, p + big);
+        }
+
+        const std::size_t parts = workers_ * 16;
+        std::vector<std::size_t> bounds(parts + 1);
+        for (std::size_t j = 0; j < parts; ++j)
+            bounds[j] = std::size_t(runOf(lo + j * n / parts).first - e_);
+        bounds[parts] = hi;
+        ParallelFor(parts, [&](std::size_t j) {
+            for (std::size_t k = bounds[j]; k < bounds[j + 1];) {
+                std::size_t end = k + 1;
+                while (end < hi && e_[end].key == e_[k].key)
+                    ++end;
+                if (end - k > 1 && end - k < big)
+                    Tie(k, end, depth, false);
+                k = end;
+            }
+        });
+        for (const auto& [f, l] : bigRuns)
+            Tie(f, l, depth, true);
+    }
+
+    const std::uint64_t* items_;
+    const TTextOf& text_;
+    const TPrefetch& prefetch_;
+    Entry* e_;
+    Entry* buffer_;
+    unsigned workers_;
+};
+
+// Lines read from a file the program wrote, or rebuilt in the order they stand in, come
+// sorted already: one comparison per item finds that out, and which items equal the one
+// before them. Returns false, early, at the first item out of order.
+bool CheckSorted(const std::uint64_t* items, std::size_t count, const TTextOf& text,
+                 const TPrefetch& prefetch, unsigned char* equalToPrevious) {
+    std::atomic<bool> sorted{true};
+    auto check = [&](std::size_t lo, std::size_t hi) {
+        char sa[SortScratchSize], sb[SortScratchSize];
+        for (std::size_t k = std::max<std::size_t>(lo, 1); k < hi; ++k) {
+            if ((k & 255) == 0 && !sorted.load(std::memory_order_relaxed))
+                return;
+            if (prefetch && k + Ahead < hi)
+                prefetch(items[k + Ahead]);
+            const int c = CompareText(text(items[k - 1], sa), text(items[k], sb));
+            if (c > 0) {
+                sorted.store(false, std::memory_order_relaxed);
+                return;
+            }
+            if (equalToPrevious)
+                equalToPrevious[k] = c == 0;
+        }
+    };
+    if (count < SequentialBelow || WorkerCount() == 1)
+        check(0, count);
+    else
+        ParallelChunks(count, WorkerCount() * 4, 4096, check);
+    return sorted.load();
+}
+
+} // namespace
+
+std::size_t StableSortByText(std::uint64_t* items, std::size_t count, const TTextOf& text,
+                             bool firstOfEquals, const TPrefetch& prefetch) {
+    if (count < 2)
+        return count;
+    if (count > std::size_t(UINT32_MAX))
+        throw std::length_error("Too many lines to sort");
+
+    {
+        TSystemArray<unsigned char> equal(firstOfEquals ? count : 0);
+        if (firstOfEquals)
+            equal[0] = 0;
+        if (CheckSorted(items, count, text, prefetch, equal.data())) {
+            if (!firstOfEquals)
+                return count;
+            std::size_t kept = 0;
+            for (std::size_t k = 0; k < count; ++k)
+                if (!equal[k])
+                    items[kept++] = items[k];
+            return kept;
+        }
+    }
+
+    // A sort long enough to be seen reports its four steps: looked over, digits read,
+    // sorted, put in order.
+    const bool reports = count >= SequentialBelow;
+    if (reports)
+        ReportProgress(1, 4);
+    const bool parallel = WorkerCount() > 1 && count >= SequentialBelow;
+    TSystemArray<Entry> entries(count);
+    TSystemArray<Entry> buffer(parallel ? count : 0);
+    Sorter sorter(items, text, prefetch, entries.data(), buffer.data());
+    sorter.FillAll(count);
+    if (reports)
+        ReportProgress(2, 4);
+    sorter.Sort(0, count, 0);
+    buffer = {};
+    if (reports)
+        ReportProgress(3, 4);
+
+    // Nothing has changed the items so far; from here on nothing can fail.
+    Entry* e = entries.data();
+    auto chunks = [&](auto&& task) {
+        if (parallel)
+            ParallelChunks(count, WorkerCount() * 4, 4096, task);
+        else
+            task(std::size_t(0), count);
+    };
+    chunks([&](std::size_t lo, std::size_t hi) {
+        for (std::size_t k = lo; k < hi; ++k)
+            e[k].key = items[e[k].idx];
+    });
+    std::size_t kept = count;
+    if (!firstOfEquals) {
+        chunks([&](std::size_t lo, std::size_t hi) {
+            for (std::size_t k = lo; k < hi; ++k)
+                items[k] = e[k].key;
+        });
+    } else {
+        kept = 0;
+        for (std::size_t k = 0; k < count; ++k)
+            if (!e[k].dup)
+                items[kept++] = e[k].key;
+    }
+    if (reports)
+        ReportProgress(4, 4);
+    return kept;
+}
+
+} // namespace platform
