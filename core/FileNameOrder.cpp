@@ -8,6 +8,7 @@
 #include "platform/base/TextSort.h"
 #include "text/QivaStr.h"
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cstring>
@@ -27,7 +28,7 @@ void ChangeDisplayOrder(TSortedLines& lines, bool fromGroup, bool toGroup) {
         return GrpToFnmOrder(line, layout, out);
     };
     const TSortedLines::TRewrite same = [](std::string_view line, char* out) {
-        std::memcpy(out, line.data(), line.size());
+        std::copy_n(line.data(), line.size(), out);
         return line.size();
     };
     // The scratch list keeps the first of equal lines; the list refilled from it keeps all

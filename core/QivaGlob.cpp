@@ -188,7 +188,7 @@ std::size_t Join3(std::string_view a, std::string_view b, std::string_view c, ch
     char* const end = out + MaxTextLen;
     auto put = [&](std::string_view part) {
         const std::size_t n = std::min<std::size_t>(part.size(), std::size_t(end - p));
-        std::memcpy(p, part.data(), n);
+        std::copy_n(part.data(), n, p);
         p += n;
     };
     put(a);
@@ -225,7 +225,7 @@ std::size_t ConvertLine(std::string_view line, std::uint8_t kind, char* out) {
         const std::string_view tail = Column(line, 41, 255);
         for (std::size_t i = 0; i < head.size(); ++i)
             out[i] = UpCase(head[i]);
-        std::memcpy(out + head.size(), tail.data(), tail.size());
+        std::copy_n(tail.data(), tail.size(), out + head.size());
         return head.size() + tail.size();
     }
     const std::string_view text = line.substr(0, std::min(line.size(), MaxTextLen));
@@ -233,12 +233,12 @@ std::size_t ConvertLine(std::string_view line, std::uint8_t kind, char* out) {
         // The name column widens from 8 to 40; a line over 223 characters loses its end.
         const std::size_t at = std::min<std::size_t>(8, text.size());
         const std::size_t rest = std::min(text.size() - at, MaxTextLen - at - 32);
-        std::memcpy(out, text.data(), at);
+        std::copy_n(text.data(), at, out);
         std::memset(out + at, ' ', 32);
-        std::memcpy(out + at + 32, text.data() + at, rest);
+        std::copy_n(text.data() + at, rest, out + at + 32);
         return at + 32 + rest;
     }
-    std::memcpy(out, line.data(), std::min(line.size(), MaxTextLen));
+    std::copy_n(line.data(), std::min(line.size(), MaxTextLen), out);
     return std::min(line.size(), MaxTextLen);
 }
 

@@ -83,7 +83,7 @@ std::uint64_t TSortedLines::Store(std::string_view line) {
     }
     const std::uint64_t pos = blockUsed_;
     if (!line.empty())
-        std::memcpy(blocks_.back().get() + pos, line.data(), line.size());
+        std::copy_n(line.data(), line.size(), blocks_.back().get() + pos);
     blockUsed_ += line.size();
     bytes_ += line.size();
     return (std::uint64_t(blocks_.size() - 1) << (LenBits + PosBits)) | (pos << LenBits) |
