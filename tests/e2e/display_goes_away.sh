@@ -5,6 +5,10 @@
 # box. Each case kills the X server under the running program and starts a new one.
 source "$(dirname "$0")/harness.sh" "$@"
 
+# Qt ends the program with exit() from inside its loop, so nothing is torn down: in a
+# sanitizer build the leak check at that ending would only list what was never freed.
+E2E_ENV="${E2E_ENV:-} ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0"
+
 display_goes_away() {
     local what=$1
     e2e_log "$what: the X server goes away"
