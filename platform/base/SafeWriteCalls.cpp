@@ -1,0 +1,309 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/base/SafeWriteCalls.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <random>
+#include <string_view>
+#include <sys/file.h>
+#include <vector>
+
+namespace platform {
+namespace safewrite {
+
+namespace {
+
+TFaultHook& Hook() {
+    static TFaultHook hook;
+    return hook;
+}
+
+constexpr std::size_t TempSuffixLen = 6;
+
+// The names are shortened so that they stay within the file system's limit of 255 bytes even
+// beside a file whose own name is that long.
+std::string TempPrefix(const std::string& name) {
+    return "." + name.substr(0, 200) + ".qiva-tmp-";
+}
+
+std::string RandomSuffix() {
+    static std::mt19937_64 rng{std::random_device{}() ^ (std::uint64_t(::getpid()) << 32)};
+    static const char chars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::string suffix;
+    for (std::size_t i = 0; i < TempSuffixLen; ++i)
+        suffix.push_back(chars[rng() % (sizeof chars - 1)]);
+    return suffix;
+}
+
+// Gathers what the caller writes into large pieces; the first failure stops the writing.
+class TOutput {
+public:
+    explicit TOutput(int fd) : fd_(fd) { buffer_.reserve(BufferSize + 512); }
+    void Add(std::string_view bytes) {
+        if (failed_)
+            return;
+        buffer_.append(bytes);
+        if (buffer_.size() >= BufferSize)
+            Flush();
+    }
+    bool Finish() {
+        if (!failed_ && !buffer_.empty())
+            Flush();
+        return !failed_;
+    }
+    off_t Size() const { return size_; }
+
+private:
+    void Flush() {
+        failed_ = !WriteAt(fd_, buffer_.data(), buffer_.size(), size_);
+        size_ += off_t(buffer_.size());
+        buffer_.clear();
+    }
+    int fd_;
+    std::string buffer_;
+    off_t size_ = 0;
+    bool failed_ = false;
+};
+
+void Lock(int fd) {
+    // Marks the temporary as in use, so that no other save takes it for one left by a kill.
+    // Where the file system has no locks there is nothing to mark it with, and a save goes on.
+    Sys(TSysCall::Flock, [&] { return ::flock(fd, LOCK_EX | LOCK_NB); });
+}
+
+} // namespace
+
+int InjectedError(TSysCall call) {
+    const TFaultHook& hook = Hook();
+    return hook ? hook(call) : 0;
+}
+
+std::string DirectoryOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string FollowLinks(const std::string& path) {
+    std::string target = path;
+    struct stat st {};
+    for (int hops = 0; hops < 40 && ::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+         ++hops) {
+        std::string to(4096, '\0');
+        const ssize_t n = ::readlink(target.c_str(), to.data(), to.size());
+        if (n <= 0 || std::size_t(n) >= to.size())
+            break;
+        to.resize(std::size_t(n));
+        target = to[0] == '/' ? to : DirectoryOf(target) + "/" + to;
+    }
+    return target;
+}
+
+std::string ResolveLinks(const std::string& path) {
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+        std::string target = real;
+        std::free(real);
+        return target;
+    }
+    return FollowLinks(path);
+}
+
+TFd OpenFolder(const std::string& folder) {
+    return TFd(Sys(TSysCall::Open,
+                   [&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
+}
+
+bool WriteAt(int fd, const char* data, std::size_t size, off_t offset) {
+    while (size > 0) {
+        const ssize_t n = Sys(TSysCall::Write, [&] { return ::pwrite(fd, data, size, offset); });
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= std::size_t(n);
+        offset += n;
+    }
+    return true;
+}
+
+bool CopyContent(int from, int to, off_t& size) {
+    std::vector<char> buffer(BufferSize);
+    size = 0;
+    for (;;) {
+        const ssize_t n =
+            Sys(TSysCall::Read, [&] { return ::pread(from, buffer.data(), buffer.size(), size); });
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0)
+            return true;
+        if (!WriteAt(to, buffer.data(), std::size_t(n), size))
+            return false;
+        size += n;
+    }
+}
+
+bool WriteContent(int fd, const std::function<void(const TByteSink&)>& write, off_t& size) {
+    TOutput out(fd);
+    write([&out](std::string_view bytes) { out.Add(bytes); });
+    const bool ok = out.Finish();
+    size = out.Size();
+    return ok;
+}
+
+void RemoveStaleTemporaries(int folder, const std::string& name) {
+    const std::string prefix = TempPrefix(name);
+    const int copy = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0)
+        return;
+    DIR* dir = ::fdopendir(copy);
+    if (!dir) {
+        ::close(copy);
+        return;
+    }
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view entryName = entry->d_name;
+        if (entryName.size() != prefix.size() + TempSuffixLen ||
+            entryName.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        TFd fd(Sys(TSysCall::Open, [&] {
+            return ::openat(folder, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        }));
+        struct stat st {};
+        if (!fd || Sys(TSysCall::Fstat, [&] { return ::fstat(fd.get(), &st); }) != 0 ||
+            !S_ISREG(st.st_mode) || (::geteuid() != 0 && st.st_uid != ::geteuid()))
+            continue;
+        if (Sys(TSysCall::Flock, [&] { return ::flock(fd.get(), LOCK_EX | LOCK_NB); }) == 0)
+            stale.emplace_back(entryName);
+    }
+    ::closedir(dir);
+    for (const std::string& entryName : stale)
+        Sys(TSysCall::Unlink, [&] { return ::unlinkat(folder, entryName.c_str(), 0); });
+}
+
+TTemp CreateTemp(int folder, const std::string& name, mode_t mode) {
+    TTemp temp;
+    temp.fd = TFd(Sys(TSysCall::OpenUnnamed,
+                      [&] { return ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode); }));
+    if (temp.fd) {
+        Lock(temp.fd.get());
+        return temp;
+    }
+    // EISDIR: a kernel that predates unnamed files; the others: a file system without them.
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOSYS)
+        return temp;
+    for (int tries = 0; tries < 100; ++tries) {
+        const std::string candidate = TempPrefix(name) + RandomSuffix();
+        temp.fd = TFd(Sys(TSysCall::Open, [&] {
+            return ::openat(folder, candidate.c_str(),
+                            O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC, mode);
+        }));
+        if (temp.fd) {
+            temp.name = candidate;
+            Lock(temp.fd.get());
+            return temp;
+        }
+        if (errno != EEXIST)
+            return temp;
+    }
+    return temp;
+}
+
+bool LinkUnnamed(int fd, int folder, const std::string& name) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (Sys(TSysCall::Link, [&] {
+            return ::linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW);
+        }) == 0)
+        return true;
+    if (errno != ENOENT)
+        return false;
+    // No /proc: the direct way, which only a privileged user may take.
+    return Sys(TSysCall::Link,
+               [&] { return ::linkat(fd, "", folder, name.c_str(), AT_EMPTY_PATH); }) == 0;
+}
+
+bool NameTemp(TTemp& temp, int folder, const std::string& name) {
+    if (!temp.name.empty())
+        return true;
+    for (int tries = 0; tries < 100; ++tries) {
+        const std::string candidate = TempPrefix(name) + RandomSuffix();
+        if (LinkUnnamed(temp.fd.get(), folder, candidate)) {
+            temp.name = candidate;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+} // namespace safewrite
+
+const char* SysCallName(TSysCall call) {
+    switch (call) {
+    case TSysCall::Stat:
+        return "stat";
+    case TSysCall::Access:
+        return "faccessat";
+    case TSysCall::Open:
+        return "open";
+    case TSysCall::OpenUnnamed:
+        return "open(O_TMPFILE)";
+    case TSysCall::Read:
+        return "read";
+    case TSysCall::Write:
+        return "write";
+    case TSysCall::Fsync:
+        return "fsync";
+    case TSysCall::Ftruncate:
+        return "ftruncate";
+    case TSysCall::Fstat:
+        return "fstat";
+    case TSysCall::Fchmod:
+        return "fchmod";
+    case TSysCall::Fchown:
+        return "fchown";
+    case TSysCall::ListXattr:
+        return "listxattr";
+    case TSysCall::GetXattr:
+        return "getxattr";
+    case TSysCall::SetXattr:
+        return "fsetxattr";
+    case TSysCall::RemoveXattr:
+        return "fremovexattr";
+    case TSysCall::Link:
+        return "linkat";
+    case TSysCall::Rename:
+        return "rename";
+    case TSysCall::Unlink:
+        return "unlink";
+    case TSysCall::Flock:
+        return "flock";
+    case TSysCall::MkDir:
+        return "mkdir";
+    case TSysCall::Close:
+        return "close";
+    }
+    return "?";
+}
+
+void SetFaultHook(TFaultHook hook) {
+    safewrite::Hook() = std::move(hook);
+}
+
+} // namespace platform

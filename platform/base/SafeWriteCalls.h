@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The writer's own pieces, shared by its units and by no one else: every system call through
+// the fault seam, descriptors that close themselves, paths, temporary files.
+#pragma once
+
+#include "platform/base/SafeWrite.h"
+
+#include <cerrno>
+#include <functional>
+#include <string>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+#include <utility>
+
+namespace platform::safewrite {
+
+inline constexpr std::size_t BufferSize = 1 << 20;
+
+// The error the fault seam gives the call, or 0.
+int InjectedError(TSysCall call);
+
+// Every system call of a save goes through here, so that a test can fail any one of them.
+template <class F> auto Sys(TSysCall call, F f) -> decltype(f()) {
+    if (const int error = InjectedError(call)) {
+        errno = error;
+        return decltype(f())(-1);
+    }
+    return f();
+}
+
+class TFd {
+public:
+    TFd() = default;
+    explicit TFd(int fd) : fd_(fd) {}
+    ~TFd() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    TFd(TFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    TFd& operator=(TFd&& other) noexcept {
+        if (this != &other) {
+            if (fd_ >= 0)
+                ::close(fd_);
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
+    }
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+    // A write error on some file systems shows only at the close, so its result counts.
+    bool Close() {
+        const int fd = std::exchange(fd_, -1);
+        const int injected = InjectedError(TSysCall::Close);
+        const int result = ::close(fd);
+        if (injected) {
+            errno = injected;
+            return false;
+        }
+        return result == 0;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+std::string DirectoryOf(const std::string& path);
+std::string NameOf(const std::string& path);
+// The path once the symbolic links at its end are followed: the file it names, in the
+// folder that file stands in, also when the file is not made yet.
+std::string FollowLinks(const std::string& path);
+// The file a path names, every link on the way followed: the links stay links and the file
+// they point to is written.
+std::string ResolveLinks(const std::string& path);
+
+TFd OpenFolder(const std::string& folder);
+bool WriteAt(int fd, const char* data, std::size_t size, off_t offset);
+// Copies the whole of one file over the start of another; the size copied in size.
+bool CopyContent(int from, int to, off_t& size);
+// Writes the content from the start of the file; false when writing failed.
+bool WriteContent(int fd, const std::function<void(const TByteSink&)>& write, off_t& size);
+
+// Removes the temporaries of earlier saves of the same file that were killed: those whose
+// lock nobody holds. Another user's temporaries are not ours to remove.
+void RemoveStaleTemporaries(int folder, const std::string& name);
+
+struct TTemp {
+    TFd fd;
+    std::string name; // empty while the file has none
+};
+
+// A new file in the folder, unnamed where the file system allows it.
+TTemp CreateTemp(int folder, const std::string& name, mode_t mode);
+// Gives an unnamed file the name, which must not be taken.
+bool LinkUnnamed(int fd, int folder, const std::string& name);
+// Gives the temporary a name of its own beside the file, for the rename.
+bool NameTemp(TTemp& temp, int folder, const std::string& name);
+
+struct TTarget {
+    std::string path; // as given, for the messages
+    std::string real;
+    std::string folder;
+    std::string name;
+    bool exists = false;
+    struct stat st {};
+};
+
+// The file written where it stands after a full backup copy (SafeWriteInPlace.cpp).
+void WriteInPlace(const TTarget& target, const std::function<void(const TByteSink&)>& write);
+// Rolls back an in-place save of the file that was cut short; false when one is due and
+// cannot be done.
+bool RecoverResolved(const std::string& real);
+
+} // namespace platform::safewrite
