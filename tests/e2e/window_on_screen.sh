@@ -37,8 +37,9 @@ e2e_keys "$MAIN_WIN" alt+x
 e2e_expect_exit 0
 width=$(setting Width)
 height=$(setting Height)
-[ "$width" -le 640 ] && [ "$height" -le 512 ] ||
+if [ "$width" -gt 640 ] || [ "$height" -gt 512 ]; then
     e2e_fail "the settings remember a window of ${width}x${height}, larger than the screen"
+fi
 
 e2e_log "stored bounds and a font size that would break the window"
 E2E_ENV=""
@@ -51,5 +52,5 @@ e2e_expect_exit 0
 [ "$(setting Size)" = 72 ] || e2e_fail "the list font's size is remembered as $(setting Size)"
 for key in Top Left Height Width; do
     value=$(setting "$key")
-    [ "$value" -ge 0 ] && [ "$value" -le 1280 ] || e2e_fail "$key is remembered as $value"
+    if [ "$value" -lt 0 ] || [ "$value" -gt 1280 ]; then e2e_fail "$key is remembered as $value"; fi
 done
