@@ -58,7 +58,7 @@ void TMainWnd::FormCreate() {
 
     const auto installIdle = [this] { Application.OnIdle = [this](bool& done) { AppIdle(done); }; };
     // The stored name is the catalog's only once it is read far enough: one that cannot be
-    // read leaves no name a save could write over.
+    // read leaves no name a save could write over, and is remembered apart for the next start.
     const std::string stored = std::exchange(Settings.FileName, std::string());
     UnreadCatalogName.clear();
     try {
