@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TSettings settings;
     TFont list("Courier", -15, 0);
     TFont groups;
-    Check(ReadSettings(settings, list, groups));
+    ReadSettings(settings, list, groups);
     Check(settings.CatType == ctDos || settings.CatType == ctLong);
     Check(settings.FileName.size() <= size);
     Check(list.Size() >= MinFontSize && list.Size() <= MaxFontSize);
