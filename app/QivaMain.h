@@ -138,7 +138,14 @@ public:
 
     // State shared by the commands
     bool Shown = false;
+    // Settings.FileName is the catalog shown, the name a save writes to.
     TSettings Settings;
+    // The catalog the settings named that could not be read at start-up. No save may write
+    // over it, so the catalog shown has no name; the settings remember it for the next start
+    // until another catalog, or a new one, takes its place.
+    std::string UnreadCatalogName;
+    // The catalog the settings file remembers at closing.
+    std::string RememberedCatalogName() const;
     std::unique_ptr<TStringList> GroupList;
     std::unique_ptr<TStringList> FnmList;
     bool Modified = false;

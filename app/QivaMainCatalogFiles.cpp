@@ -84,6 +84,7 @@ void TMainWnd::NewCatalog(std::uint8_t kind) {
     if (!AskSaveChanges())
         return;
     Settings.FileName.clear();
+    UnreadCatalogName.clear();
     GroupList->Clear();
     ListBox.Clear();
     Modified = false;

@@ -58,16 +58,23 @@ void TMainWnd::FormCreate() {
 
     const auto installIdle = [this] { Application.OnIdle = [this](bool& done) { AppIdle(done); }; };
     // The stored name is the catalog's only once it is read far enough: one that cannot be
-    // read leaves no name a save could write over.
+    // read leaves no name a save could write over, and is remembered apart for the next start.
     const std::string stored = std::exchange(Settings.FileName, std::string());
+    UnreadCatalogName.clear();
     try {
         LoadCatalog(stored, Settings.CatType);
     } catch (...) {
+        if (Settings.FileName.empty())
+            UnreadCatalogName = stored;
         // The group list dialog's buttons are served all the same.
         installIdle();
         throw;
     }
     installIdle();
+}
+
+std::string TMainWnd::RememberedCatalogName() const {
+    return Settings.FileName.empty() ? UnreadCatalogName : Settings.FileName;
 }
 
 void TMainWnd::FormShow() {
@@ -82,7 +89,9 @@ void TMainWnd::FormCloseQuery(bool& canClose) {
 void TMainWnd::FormClose() {
     const TWindowBounds bounds{std::int16_t(Top()), std::int16_t(Left()), std::int16_t(Height()),
                                std::int16_t(Width())};
-    WriteSettings(Settings, bounds, ListBox.Font(), DlgGrpLst->GrpList.Font());
+    TSettings remembered = Settings;
+    remembered.FileName = RememberedCatalogName();
+    WriteSettings(remembered, bounds, ListBox.Font(), DlgGrpLst->GrpList.Font());
 }
 
 void TMainWnd::FormDestroy() {

@@ -2,6 +2,7 @@
 #include "core/QivaGlob.h"
 
 #include "platform/base/Dialogs.h"
+#include "platform/base/FileSystem.h"
 #include "text/QivaStr.h"
 
 #include <algorithm>
@@ -50,6 +51,8 @@ std::size_t ExtensionStart(const std::string& path) {
     return dot;
 }
 
+const char* const SettingsFolderName = "scrivello";
+
 const std::string DosFnmHeader = "Filename Group    Description";
 const std::string DosGrpHeader = "Group    Filename Description";
 const std::string LongFnmHeader = "Filename" + std::string(33, ' ') + "Group    Description";
@@ -70,8 +73,24 @@ void SetSettingsPlace(const TSettingsPlace* place) {
     Place = place;
 }
 
+std::string UserIniFileName(const std::string& programPath) {
+    const std::string config = platform::UserConfigFolder();
+    if (config.empty())
+        return {};
+    const std::string beside = IniFileName(programPath);
+    return config + "/" + SettingsFolderName + "/" + beside.substr(beside.rfind('/') + 1);
+}
+
+std::string SettingsFileOf(const std::string& programPath) {
+    const std::string beside = IniFileName(programPath);
+    if (platform::CanWriteFile(beside))
+        return beside;
+    const std::string own = UserIniFileName(programPath);
+    return own.empty() ? beside : own;
+}
+
 std::string SettingsFileFor(const std::string& programPath) {
-    return Place ? Place->SettingsFile(programPath) : IniFileName(programPath);
+    return Place ? Place->SettingsFile(programPath) : SettingsFileOf(programPath);
 }
 
 const std::string& ProgName() {
@@ -284,7 +303,8 @@ void ReadFont(const TIniFile& ini, const std::string& section, TFont& font) {
     const std::string name = ini.ReadString(section, "Name", font.Name);
     if (!name.empty())
         font.Name = name.substr(0, 31);
-    font.SetSize(ini.ReadInteger(section, "Size", font.Size()));
+    font.SetSize(
+        std::clamp(ini.ReadInteger(section, "Size", font.Size()), MinFontSize, MaxFontSize));
     font.Color = ini.ReadInteger(section, "Color", font.Color);
     const bool bold = ini.ReadBool(section, "Bold", font.Style.Bold);
     const bool italic = ini.ReadBool(section, "Italic", font.Style.Italic);
@@ -333,6 +353,12 @@ void WriteSettings(TSettings& settings, const TWindowBounds& window, const TFont
     try {
         TIniFile ini(IniFileName());
         THourGlass hourGlass;
+        // The user's own settings folder is made at the first closing that needs it.
+        const std::string& path = IniFileName();
+        const std::size_t slash = path.rfind('/');
+        if (slash != std::string::npos && slash > 0 &&
+            !platform::MakeFolders(path.substr(0, slash)))
+            throw platform::EIniFileError("Unable to write to " + path);
         if (settings.SavePos) {
             settings.Top = window.Top;
             settings.Left = window.Left;

@@ -40,11 +40,18 @@ extern const TSettings DefaultSettings;
 
 // The program's base name, upper case, at most 8 characters, from the program file's path.
 std::string ProgName(const std::string& programPath);
-// The settings file: the program's path with its extension replaced by ".INI". The whole
-// path is kept; a cut path would name another file.
+// The settings file beside the program: its path with the extension replaced by ".INI". The
+// whole path is kept; a cut path would name another file.
 std::string IniFileName(const std::string& programPath);
+// The settings file of the user's own: the same name in the program's folder under the
+// user's configuration folder, "~/.config/scrivello/qiva.INI" for the program "qiva".
+std::string UserIniFileName(const std::string& programPath);
+// The settings file a run keeps: the one beside the program when the user may write it (a
+// portable copy, a build folder), else the user's own. An installed program stands in a
+// folder the user may not write, and a file root left there is root's.
+std::string SettingsFileOf(const std::string& programPath);
 
-// Where a run keeps its settings file. The program's rule is IniFileName(programPath); a
+// Where a run keeps its settings file. The program's rule is SettingsFileOf(programPath); a
 // host that runs the window somewhere else of its own, as each test does in a folder of its
 // own, installs a place that says so.
 class TSettingsPlace {
@@ -146,6 +153,11 @@ void ReadSettings(TSettings& settings, TFont& listFont, TFont& grpListFont);
 // bounds. A failure is shown in an error box, and the caller goes on.
 void WriteSettings(TSettings& settings, const TWindowBounds& window, const TFont& listFont,
                    const TFont& grpListFont);
+// A stored font size outside the sizes the font dialogs offer is taken as the nearest of
+// them: a size too large for the screen would make the window's minimum size larger than
+// any screen, and one too large for a 16-bit window height would overflow it.
+inline constexpr int MinFontSize = 6;
+inline constexpr int MaxFontSize = 72;
 void ReadFont(const TIniFile& ini, const std::string& section, TFont& font);
 void WriteFont(TIniFile& ini, const std::string& section, const TFont& font);
 

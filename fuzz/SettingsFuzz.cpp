@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // ReadSettings over the profile reader, on any bytes as the settings file: it reads whatever
-// it can, keeps defaults for the rest, and leaves a record the program can use. The bytes
-// stay in memory: a memory file named by its /proc name.
+// it can, keeps defaults for the rest, and leaves a record the program can use; the reader
+// holds the file's bytes as they are, to be written back unchanged. The bytes stay in
+// memory: a memory file named by its /proc name.
 #include "core/QivaGlob.h"
 #include "fuzz/FuzzInput.h"
 
@@ -24,9 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TFont groups;
     ReadSettings(settings, list, groups);
     Check(settings.CatType == ctDos || settings.CatType == ctLong);
-    Check(settings.FileName.size() <= 255);
+    Check(settings.FileName.size() <= size);
+    Check(list.Size() >= MinFontSize && list.Size() <= MaxFontSize);
+    Check(groups.Size() >= MinFontSize && groups.Size() <= MaxFontSize);
     Check(list.Name.size() <= 31 && groups.Name.size() <= 31);
     Check(!list.Style.Underline && !list.Style.StrikeOut);
 
+    Check(platform::TIniFile(path).Text() ==
+          std::string(reinterpret_cast<const char*>(data), size));
     return 0;
 }

@@ -9,6 +9,14 @@ namespace platform {
 bool FileExists(const std::string& path);
 // Whether the file is a regular one that can be opened for reading now.
 bool CanReadFile(const std::string& path);
+// Whether the file is a regular one that the user may write now.
+bool CanWriteFile(const std::string& path);
+// The user's configuration folder: $XDG_CONFIG_HOME when it is an absolute path, else
+// ~/.config, the home taken from $HOME or else the user database. Empty when there is none.
+std::string UserConfigFolder();
+// Makes the folder and every missing folder above it, each readable by the user alone, as
+// a configuration folder should be. False when one could not be made or is no folder.
+bool MakeFolders(const std::string& path);
 // The path itself when it exists; otherwise the file in the same folder whose name equals it
 // with ASCII letter case ignored: the only one, or of several the only one whose extension
 // is spelled preferredExtension (dot included); otherwise the path itself. Catalogs copied

@@ -2,13 +2,15 @@
 #include "platform/base/IniFile.h"
 
 #include "platform/base/FileErrors.h"
+#include "platform/base/SafeWrite.h"
 #include "platform/base/TextCompare.h"
-#include "platform/base/TextFile.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -47,11 +49,7 @@ bool KeyOfLine(std::string_view line, std::string_view& key, std::string_view& v
 
 TIniFile::TIniFile(std::string path) : path_(std::move(path)) {
     try {
-        ReadTextLines(path_, [this](std::string_view line) {
-            if (IsSectionLine(line))
-                sections_.push_back(lines_.size());
-            lines_.emplace_back(line);
-        });
+        Read();
     } catch (const EFileError&) {
         // A file that is missing or cannot be read reads as empty; one that is there is not
         // written over, since its lines would be lost.
@@ -62,18 +60,78 @@ TIniFile::TIniFile(std::string path) : path_(std::move(path)) {
     }
 }
 
+void TIniFile::Read() {
+    RecoverInterruptedSave(path_);
+    // Only a regular file is read: a FIFO would block and a device never end.
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        throw EFOpenError(path_);
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        throw EFOpenError(path_);
+    std::string bytes;
+    bool failed = ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode);
+    char buffer[1 << 16];
+    while (!failed) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            failed = n < 0;
+            break;
+        }
+        bytes.append(buffer, std::size_t(n));
+    }
+    ::close(fd);
+    if (failed)
+        throw EReadError(path_);
+
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\r' && bytes[i] != '\n')
+            continue;
+        const std::size_t endLen =
+            bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n' ? 2 : 1;
+        if (lines_.empty())
+            newLineEnd_ = bytes.substr(i, endLen);
+        lines_.push_back({bytes.substr(start, i - start), bytes.substr(i, endLen)});
+        i += endLen - 1;
+        start = i + 1;
+    }
+    if (start < bytes.size())
+        lines_.push_back({bytes.substr(start), std::string()});
+    for (std::size_t i = 0; i < lines_.size(); ++i)
+        if (IsSectionLine(lines_[i].Text))
+            sections_.push_back(i);
+}
+
+std::string TIniFile::Text() const {
+    std::string text;
+    for (const TLine& line : lines_)
+        text.append(line.Text).append(line.End);
+    return text;
+}
+
+void TIniFile::Insert(std::size_t at, std::string text) {
+    // A last line without a line end gets one before a line can follow it.
+    if (at > 0 && lines_[at - 1].End.empty())
+        lines_[at - 1].End = newLineEnd_;
+    lines_.insert(lines_.begin() + std::ptrdiff_t(at), TLine{std::move(text), newLineEnd_});
+    Inserted(at);
+}
+
 void TIniFile::Inserted(std::size_t at) {
     auto i = std::lower_bound(sections_.begin(), sections_.end(), at);
     for (auto j = i; j != sections_.end(); ++j)
         ++*j;
-    if (IsSectionLine(lines_[at]))
+    if (IsSectionLine(lines_[at].Text))
         sections_.insert(i, at);
 }
 
 void TIniFile::Replaced(std::size_t at) {
     const auto i = std::lower_bound(sections_.begin(), sections_.end(), at);
     const bool was = i != sections_.end() && *i == at;
-    const bool is = IsSectionLine(lines_[at]);
+    const bool is = IsSectionLine(lines_[at].Text);
     if (was && !is)
         sections_.erase(i);
     else if (is && !was)
@@ -83,7 +141,7 @@ void TIniFile::Replaced(std::size_t at) {
 int TIniFile::FindSection(const std::string& section) const {
     std::string_view name;
     for (const std::size_t i : sections_)
-        if (IsSectionLine(lines_[i], &name) && CompareText(name, section) == 0)
+        if (IsSectionLine(lines_[i].Text, &name) && CompareText(name, section) == 0)
             return int(i);
     return -1;
 }
@@ -94,7 +152,7 @@ int TIniFile::FindKey(int sectionLine, const std::string& key) const {
     const std::size_t end = next == sections_.end() ? lines_.size() : *next;
     std::string_view k, v;
     for (std::size_t i = std::size_t(sectionLine) + 1; i < end; ++i)
-        if (KeyOfLine(lines_[i], k, v) && CompareText(k, key) == 0)
+        if (KeyOfLine(lines_[i].Text, k, v) && CompareText(k, key) == 0)
             return int(i);
     return -1;
 }
@@ -108,7 +166,7 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
     if (k < 0)
         return def;
     std::string_view name, value;
-    KeyOfLine(lines_[std::size_t(k)], name, value);
+    KeyOfLine(lines_[std::size_t(k)].Text, name, value);
     return std::string(value);
 }
 
@@ -170,30 +228,28 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
     dirty_ = true;
     int s = FindSection(section);
     if (s < 0) {
-        lines_.push_back("[" + section + "]");
-        Inserted(lines_.size() - 1);
-        lines_.push_back(key + "=" + value);
-        Inserted(lines_.size() - 1);
+        Insert(lines_.size(), "[" + section + "]");
+        Insert(lines_.size(), key + "=" + value);
         return;
     }
     const int k = FindKey(s, key);
     if (k >= 0) {
+        std::string& text = lines_[std::size_t(k)].Text;
         std::string_view name, old;
-        KeyOfLine(lines_[std::size_t(k)], name, old);
-        lines_[std::size_t(k)] = std::string(name) + "=" + value;
+        KeyOfLine(text, name, old);
+        text = std::string(name) + "=" + value;
         Replaced(std::size_t(k));
         return;
     }
     // A new key goes after the section's last key, before any blank lines that end it.
     std::size_t at = std::size_t(s) + 1;
     std::size_t end = at;
-    while (end < lines_.size() && !IsSectionLine(lines_[end])) {
-        if (!Trim(lines_[end]).empty())
+    while (end < lines_.size() && !IsSectionLine(lines_[end].Text)) {
+        if (!Trim(lines_[end].Text).empty())
             at = end + 1;
         ++end;
     }
-    lines_.insert(lines_.begin() + std::ptrdiff_t(at), key + "=" + value);
-    Inserted(at);
+    Insert(at, key + "=" + value);
 }
 
 void TIniFile::WriteInteger(const std::string& section, const std::string& key,
@@ -211,8 +267,12 @@ void TIniFile::UpdateFile() {
     if (unreadable_)
         throw EIniFileError("Unable to write to " + path_);
     try {
-        WriteTextLines(path_, int(lines_.size()),
-                       [this](int i) { return std::string_view(lines_[std::size_t(i)]); });
+        ReplaceFileAtomically(path_, [this](const TByteSink& write) {
+            for (const TLine& line : lines_) {
+                write(line.Text);
+                write(line.End);
+            }
+        });
     } catch (const EFileError&) {
         throw EIniFileError("Unable to write to " + path_);
     }

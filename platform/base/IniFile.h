@@ -2,7 +2,8 @@
 // Profile files: "[Section]" lines open sections, "Key=Value" lines follow. Sections and keys
 // match without regard to letter case. Reading never fails: whatever is missing or cannot be
 // read gives the default. Writing changes the one line of a key, adds what is missing and
-// leaves every other line as it was; UpdateFile replaces the file atomically.
+// leaves every other line as it was, byte for byte: its length, its bytes (a Ctrl+Z or a NUL
+// is an ordinary byte here) and its line end. UpdateFile replaces the file atomically.
 #pragma once
 
 #include <cstdint>
@@ -35,23 +36,33 @@ public:
     // Puts the written keys on disk; throws EIniFileError "Unable to write to <path>", also
     // for a file that is there but could not be read.
     void UpdateFile();
+    // The bytes UpdateFile would write.
+    std::string Text() const;
 
     // The conversion of a value text, exposed for its own tests.
     static bool ParseInteger(std::string text, std::int32_t& value);
 
 private:
+    struct TLine {
+        std::string Text;
+        std::string End; // as the file had it: CR LF, LF, CR, or nothing on a last line
+    };
+
+    void Read();
     // Index of the section's header line, or -1.
     int FindSection(const std::string& section) const;
     // Index of the key's line within the section, or -1.
     int FindKey(int sectionLine, const std::string& key) const;
+    void Insert(std::size_t at, std::string text);
 
     // Keeps the section lines' indices in step with a line put in or changed.
     void Inserted(std::size_t at);
     void Replaced(std::size_t at);
 
     std::string path_;
-    std::vector<std::string> lines_;
+    std::vector<TLine> lines_;
     std::vector<std::size_t> sections_; // the section lines, ascending: a lookup skips the rest
+    std::string newLineEnd_ = "\r\n";   // for the lines we add: the file's own first line end
     bool dirty_ = false;
     bool unreadable_ = false;
 };

@@ -2,6 +2,7 @@
 #include "platform/ui/FontChooser.h"
 
 #include "platform/ui/QtBridge.h"
+#include "platform/ui/ScreenArea.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -14,6 +15,7 @@
 #include <QListWidget>
 #include <QPalette>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -160,6 +162,12 @@ FontChooser::FontChooser(const TFont& font, bool fixedPitchOnly, bool effects,
     resize(520, 380);
     faces_->setFocus();
     ShowSample();
+}
+
+void FontChooser::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        KeepOnScreen(this);
 }
 
 TFont FontChooser::Chosen() const {

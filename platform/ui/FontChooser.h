@@ -26,6 +26,9 @@ public:
     // The font as shown: the one given, with what the person changed.
     TFont Chosen() const;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void ShowSample();
 

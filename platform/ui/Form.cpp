@@ -5,6 +5,7 @@
 #include "platform/ui/ControlWidgets.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/QtBridge.h"
+#include "platform/ui/ScreenArea.h"
 #include "platform/ui/ScriptedUser.h"
 
 #include <QAction>
@@ -79,8 +80,12 @@ public:
 protected:
     void showEvent(QShowEvent* event) override {
         Base::showEvent(event);
-        if (form_ && !event->spontaneous())
+        if (event->spontaneous())
+            return;
+        if (form_)
             form_->WindowShown();
+        // After the form's show handler, which may set its size limits.
+        KeepOnScreen(this);
     }
     void changeEvent(QEvent* event) override {
         Base::changeEvent(event);

@@ -4,6 +4,7 @@
 #include "platform/base/TextCompare.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/QtBridge.h"
+#include "platform/ui/ScreenArea.h"
 
 #include "platform/base/HelpFile.h"
 
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QTimer>
@@ -257,6 +259,13 @@ public:
     QPushButton* IndexButton = nullptr;
     QPushButton* BackButton = nullptr;
     QTextBrowser* Browser = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QWidget::showEvent(event);
+        if (!event->spontaneous())
+            KeepOnScreen(this);
+    }
 };
 
 } // namespace

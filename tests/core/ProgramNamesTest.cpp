@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
 #include <string>
 
 using namespace qiva;
@@ -76,4 +82,85 @@ TEST(Settings, DefaultsAreThoseOfANewRecord) {
     EXPECT_EQ(d.Height, 640);
     EXPECT_EQ(d.Width, 1000);
     EXPECT_EQ(TSettings{}, DefaultSettings);
+}
+
+namespace {
+
+// Sets or unsets environment variables for one test and puts them back after it.
+class TEnvironment {
+public:
+    void Set(const char* name, const char* value) {
+        if (!saved_.count(name)) {
+            const char* old = std::getenv(name);
+            saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+        }
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~TEnvironment() {
+        for (const auto& [name, value] : saved_)
+            Set(name.c_str(), value ? value->c_str() : nullptr);
+    }
+
+private:
+    std::map<std::string, std::optional<std::string>> saved_;
+};
+
+class SettingsPlaceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/qiva-place-XXXXXX";
+        dir_ = ::mkdtemp(pattern);
+        std::filesystem::create_directory(dir_ + "/bin");
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::string dir_;
+};
+
+} // namespace
+
+TEST_F(SettingsPlaceTest, TheUsersOwnFileUnlessOneTheUserMayWriteStandsBesideTheProgram) {
+    const std::string program = dir_ + "/bin/qiva";
+    const std::string beside = dir_ + "/bin/qiva.INI";
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        const char *xdg, *home;
+        std::string expected;
+    } cases[] = {
+        {"none beside: the configuration folder", [] {}, "/cfg", "/home/u",
+         "/cfg/scrivello/qiva.INI"},
+        {"none beside, no XDG_CONFIG_HOME: under the home", [] {}, nullptr, "/home/u",
+         "/home/u/.config/scrivello/qiva.INI"},
+        {"an empty XDG_CONFIG_HOME counts as none", [] {}, "", "/home/u",
+         "/home/u/.config/scrivello/qiva.INI"},
+        {"a relative XDG_CONFIG_HOME is ignored", [] {}, "cfg", "/home/u",
+         "/home/u/.config/scrivello/qiva.INI"},
+        {"a portable copy's own file", [&] { std::ofstream(beside) << "[Data]\r\n"; }, "/cfg",
+         "/home/u", beside},
+        {"an empty file beside makes a copy portable", [&] { std::ofstream{beside}; }, "/cfg",
+         "/home/u", beside},
+        {"a folder of that name is no settings file",
+         [&] { std::filesystem::create_directory(beside); }, "/cfg", "/home/u",
+         "/cfg/scrivello/qiva.INI"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(beside);
+        c.arrange();
+        TEnvironment env;
+        env.Set("XDG_CONFIG_HOME", c.xdg);
+        env.Set("HOME", c.home);
+        EXPECT_EQ(SettingsFileOf(program), c.expected);
+    }
+}
+
+TEST_F(SettingsPlaceTest, TheUsersOwnFileIsNamedAfterTheProgram) {
+    TEnvironment env;
+    env.Set("XDG_CONFIG_HOME", "/cfg");
+    EXPECT_EQ(UserIniFileName(dir_ + "/bin/qiva"), "/cfg/scrivello/qiva.INI");
+    EXPECT_EQ(UserIniFileName("/usr/bin/qiva-nightly"), "/cfg/scrivello/qiva-nightly.INI");
+    EXPECT_EQ(UserIniFileName("/opt/a.b/bin/qiva"), "/cfg/scrivello/qiva.INI");
 }

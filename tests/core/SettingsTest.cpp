@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 
 namespace qiva {
 
@@ -157,6 +158,78 @@ TEST_F(SettingsTest, WithoutSavePosThePositionStaysAsRead) {
     EXPECT_EQ(back.Top, 3);
     EXPECT_EQ(back.Height, 400);
     EXPECT_EQ(back.Width, 1000);
+}
+
+TEST_F(SettingsTest, FontSizesOutsideTheDialogsSizesAreTakenAsTheNearest) {
+    struct Case {
+        const char* size;
+        int points;
+    } cases[] = {
+        {"2147483647", MaxFontSize},
+        {"73", MaxFontSize},
+        {"72", 72},
+        {"12", 12},
+        {"6", 6},
+        {"5", MinFontSize},
+        {"0", MinFontSize},
+        {"-12", MinFontSize},
+        {"-2147483648", MinFontSize},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        Write(std::string("[ListFont]\r\nSize=") + c.size + "\r\n[GrpListFont]\r\nSize=" + c.size +
+              "\r\n");
+        ReadSettings(settings, listFont, grpFont);
+        EXPECT_EQ(listFont.Size(), c.points);
+        EXPECT_EQ(grpFont.Size(), c.points);
+        EXPECT_EQ(listFont.Height, -(c.points * 96 + 36) / 72);
+        // Written back as the font is.
+        WriteSettings(settings, {0, 0, 640, 1000}, listFont, grpFont);
+        EXPECT_NE(Read().find("Size=" + std::to_string(c.points) + "\r\n"), std::string::npos);
+    }
+}
+
+TEST_F(SettingsTest, ACatalogPathOfAnyLengthSurvivesEveryRun) {
+    std::string path = "/home/me";
+    while (path.size() < 4100)
+        path += "/" + std::string(200, 'd');
+    path += "/cat.qvc";
+    for (std::size_t length : {246u, 255u, 256u, 300u, 4095u}) {
+        SCOPED_TRACE(length);
+        settings.FileName = path.substr(0, length - 4) + ".qvc";
+        ASSERT_EQ(settings.FileName.size(), length);
+        for (int run = 0; run < 3; ++run) {
+            WriteSettings(settings, {0, 0, 640, 1000}, listFont, grpFont);
+            TSettings next = DefaultSettings;
+            ReadSettings(next, listFont, grpFont);
+            EXPECT_EQ(next.FileName, settings.FileName) << "run " << run;
+        }
+    }
+}
+
+TEST_F(SettingsTest, LinesOfTheUsersOwnAreKeptThroughAClosing) {
+    const std::string note = "; " + std::string(400, 'n') + "\r\n";
+    const std::string mine = "[Mine]\r\nKey=" + std::string(300, 'v') + "\r\n";
+    Write(note + "[Data]\r\nFileName=/old.qvc\r\n\x1a\r\n" + mine);
+    ReadSettings(settings, listFont, grpFont);
+    WriteSettings(settings, {0, 0, 640, 1000}, listFont, grpFont);
+    const std::string text = Read();
+    EXPECT_EQ(text.substr(0, note.size()), note);
+    EXPECT_NE(text.find("[Data]\r\nFileName=/old.qvc\r\n\x1a\r\nCatType=0\r\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find(mine), std::string::npos) << text;
+}
+
+TEST_F(SettingsTest, TheUsersOwnSettingsFolderIsMadeAtTheFirstClosing) {
+    SetIniFileName(dir_ + "/config/scrivello/qiva.INI");
+    WriteSettings(settings, {0, 0, 640, 1000}, listFont, grpFont);
+    EXPECT_TRUE(ui.texts.empty());
+    for (const char* folder : {"/config", "/config/scrivello"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat((dir_ + folder).c_str(), &st), 0) << folder;
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << folder;
+    }
+    EXPECT_NE(Read().find("[GrpListFont]"), std::string::npos);
 }
 
 TEST_F(SettingsTest, AFileThatCannotBeWrittenShowsTheErrorAndReturns) {

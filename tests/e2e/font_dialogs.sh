@@ -5,13 +5,12 @@
 # faces only and starts on the regular style.
 source "$(dirname "$0")/harness.sh" "$@"
 
-# The settings file the run wrote: beside the program, or in the user's own folder.
+# The settings file the run wrote.
 settings_file() {
     local f
-    for f in "$(dirname "$QIVA_COPY")/qiva.INI" "$E2E_TMP/home-$QIVA_RUN/.config/scrivello/qiva.INI"; do
-        [ -f "$f" ] && { echo "$f"; return 0; }
-    done
-    e2e_fail "run $QIVA_RUN wrote no settings file"
+    f=$(e2e_settings_file)
+    [ -f "$f" ] || e2e_fail "run $QIVA_RUN wrote no settings file"
+    echo "$f"
 }
 
 # The lines of one section of the settings file, line ends and blank lines left out.

@@ -24,6 +24,7 @@ E2E_WORK="$E2E_OUT/work"       # the files a test makes and the program writes
 XVFB_PID=""
 QIVA_PID=""
 QIVA_RUN=0
+E2E_RUN_HOME=""
 MAIN_WIN=""
 
 rm -rf "$E2E_OUT"
@@ -73,6 +74,8 @@ e2e_cleanup() {
         kill "$XVFB_PID" 2>/dev/null
         wait "$XVFB_PID" 2>/dev/null
     fi
+    # A test may have taken the write permission from a folder, as an installation has it.
+    [ -n "${E2E_TMP:-}" ] && chmod -R u+w "$E2E_TMP" 2>/dev/null
     [ -n "${E2E_TMP:-}" ] && rm -rf "$E2E_TMP"
 }
 trap e2e_cleanup EXIT
@@ -125,17 +128,28 @@ e2e_start_x() {
 # The program
 
 # Starts the program with an empty home of its own and waits for its main window; the
-# arguments go to the program. Each run gets its own copy of the program and help file:
-# the settings file lives beside the program, so a run never sees what an earlier one
-# remembered. With E2E_IN_PLACE=1 the program runs where it is (an installed copy).
-# E2E_ENV holds NAME=value words set for the program after the harness's own (a desktop's
-# theme, for one), so they win.
+# arguments go to the program. Each run gets its own copy of the program and help file, and
+# its own home, where it keeps its settings, so a run never sees what an earlier one
+# remembered. With E2E_IN_PLACE=1 the program runs where it is (an installed copy); with
+# E2E_HOME set, every run has that home (made when missing), and sees what the last one
+# remembered; with E2E_AS_USER set and the test run by root, the program runs as that user,
+# in its home. E2E_ENV holds NAME=value words set for the program after the harness's own (a
+# desktop's theme, for one), so they win.
 e2e_start_program() {
     QIVA_RUN=$((QIVA_RUN + 1))
-    local home="$E2E_TMP/home-$QIVA_RUN"
+    local home=${E2E_HOME:-"$E2E_TMP/home-$QIVA_RUN"}
     local bin="$E2E_TMP/bin-$QIVA_RUN"
+    local cwd=$E2E_WORK
+    local as_user=()
     mkdir -p "$home" "$home/runtime"
     chmod 700 "$home/runtime"
+    if [ -n "${E2E_AS_USER:-}" ] && [ "$(id -u)" -eq 0 ]; then
+        chmod 711 "$E2E_TMP"
+        chown -R "$E2E_AS_USER:" "$home"
+        as_user=(setpriv --reuid="$E2E_AS_USER" --regid="$E2E_AS_USER" --clear-groups --)
+        cwd=$home
+    fi
+    E2E_RUN_HOME=$home
     if [ "${E2E_IN_PLACE:-0}" = 1 ]; then
         QIVA_COPY=$QIVA
     else
@@ -145,9 +159,9 @@ e2e_start_program() {
         QIVA_COPY="$bin/qiva"
     fi
     (
-        cd "$E2E_WORK" || exit 1
+        cd "$cwd" || exit 1
         # shellcheck disable=SC2086 # E2E_ENV is a list of words
-        exec env -u SESSION_MANAGER -u QT_QPA_PLATFORMTHEME -u QT_STYLE_OVERRIDE \
+        exec "${as_user[@]}" env -u SESSION_MANAGER -u QT_QPA_PLATFORMTHEME -u QT_STYLE_OVERRIDE \
             HOME="$home" XDG_RUNTIME_DIR="$home/runtime" XDG_CONFIG_HOME="$home/.config" \
             XDG_CACHE_HOME="$home/.cache" XDG_DATA_HOME="$home/.local/share" \
             QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 ${E2E_ENV:-} "$QIVA_COPY" "$@"
@@ -157,6 +171,10 @@ e2e_start_program() {
     MAIN_WIN=$(e2e_wait_window "$E2E_MAIN_TITLE") || exit 1
     e2e_log "run $QIVA_RUN: program $QIVA_PID, main window $MAIN_WIN"
 }
+
+# The settings file of the last run: the user's own in the run's home, as a program that
+# finds no settings file beside it keeps.
+e2e_settings_file() { echo "$E2E_RUN_HOME/.config/scrivello/qiva.INI"; }
 
 e2e_running() { kill -0 "$QIVA_PID" 2>/dev/null; }
 

@@ -4,6 +4,8 @@
 # file passes its validator, the installed program tells its version without a display,
 # and, started with a catalog's path as its desktop entry starts it, shows that catalog in
 # the kind its extension names, finds its help in the data folder and carries its icon.
+# Then, as an ordinary user who may not write the prefix, two runs keep their settings in
+# the user's own folder: the second opens the catalog the first saved.
 #
 # Arguments: <qiva> <output folder> <close-request helper> <build folder>
 source "$(dirname "$0")/harness.sh" "$@"
@@ -91,6 +93,7 @@ e2e_bytes "$E2E_WORK/Office files.qvg" 'DOCS\r\nTOOLS\r\n'
 
 QIVA="$PREFIX/bin/qiva"
 E2E_IN_PLACE=1
+E2E_HOME="$E2E_TMP/home"
 # Qt's own options go before it and are taken out by Qt.
 e2e_start_program -platform xcb "$catalog"
 e2e_steady_shot "$MAIN_WIN" "$E2E_OUT/installed_with_catalog.png"
@@ -125,10 +128,67 @@ e2e_keys_close "$help" "Scrivello Help" Escape
 e2e_keys "$MAIN_WIN" alt+x
 e2e_expect_exit 0
 
-grep -qF "FileName=$catalog" "$PREFIX/bin/qiva.INI" ||
+grep -qF "FileName=$catalog" "$(e2e_settings_file)" ||
     e2e_fail "the settings do not remember the catalog given on the command line"
+[ -e "$PREFIX/bin/qiva.INI" ] && e2e_fail "the settings were written into the prefix"
 
-# Without an argument it starts as before: with the last catalog.
+# Without an argument it starts as before: with the last catalog, saved straight away.
 e2e_start_program
+e2e_keys "$MAIN_WIN" F2
+e2e_settle
+e2e_expect_no_window "Save As" "the last catalog was not opened again"
 e2e_keys "$MAIN_WIN" alt+x
 e2e_expect_exit 0
+
+# ---------------------------------------------------------------------------------------
+# As an ordinary user, with the prefix root's (where the test is not run by root, a prefix
+# the user may not write stands in for it).
+
+# Ends the run with Alt+X: the settings written with no error box.
+exit_without_error() {
+    e2e_keys "$MAIN_WIN" alt+x
+    e2e_poll "$E2E_TIMEOUT" eval '! e2e_running || [ -n "$(e2e_windows Error)" ]'
+    e2e_expect_no_window "Error" "closing could not write the settings"
+    e2e_expect_exit 0
+}
+
+if [ "$(id -u)" -eq 0 ]; then
+    E2E_AS_USER=qiva-tester
+    id -u "$E2E_AS_USER" >/dev/null 2>&1 || e2e_fail "the test user $E2E_AS_USER is missing"
+    user=$E2E_AS_USER
+else
+    chmod a-w "$PREFIX/bin"
+    user=$(id -un)
+fi
+prefix_bin=$(ls -A "$PREFIX/bin")
+E2E_HOME="$E2E_TMP/user-home"
+mine="$E2E_HOME/mine.qvc"
+
+e2e_log "as $user: a new catalog saved"
+e2e_start_program
+e2e_add_entry "letter" 0 "To the bank"
+save=$(e2e_keys_open "$MAIN_WIN" "Save As" F2) || exit 1
+e2e_choose_file "$save" "$mine"
+e2e_wait_gone "$save" "Save As"
+e2e_wait_file "$mine"
+exit_without_error
+
+ini=$(e2e_settings_file)
+[ -f "$ini" ] || e2e_fail "the settings were not written to $ini"
+grep -qF "FileName=$mine" "$ini" || e2e_fail "the settings do not remember $mine"
+[ "$(stat -c %U "$ini")" = "$user" ] || e2e_fail "$ini is not $user's"
+[ "$(stat -c %a "$(dirname "$ini")")" = 700 ] || e2e_fail "the settings folder is open to others"
+[ "$(ls -A "$PREFIX/bin")" = "$prefix_bin" ] || e2e_fail "the run wrote into $PREFIX/bin"
+
+e2e_log "as $user: the next run opens it"
+e2e_start_program
+e2e_add_entry "notes" 0 "Meeting notes"
+e2e_keys "$MAIN_WIN" F2
+{
+    dos_line LETTER "" "To the bank"; printf '\r\n'
+    dos_line NOTES "" "Meeting notes"; printf '\r\n'
+} >"$E2E_OUT/mine.expected"
+e2e_poll "$E2E_TIMEOUT" cmp -s "$mine" "$E2E_OUT/mine.expected" ||
+    e2e_expect_no_window "Save As" "the second run did not open the first run's catalog"
+e2e_expect_bytes "$mine" "$E2E_OUT/mine.expected"
+exit_without_error

@@ -46,7 +46,7 @@ box=$(e2e_wait_window "Confirm") || exit 1
 e2e_keys "$box" n
 sm_expect die 1
 e2e_expect_exit 0
-[ -f "$E2E_TMP/bin-$QIVA_RUN/qiva.INI" ] || e2e_fail "the settings were not written at logout"
+[ -f "$(e2e_settings_file)" ] || e2e_fail "the settings were not written at logout"
 e2e_expect_bytes "$catalog" "$E2E_OUT/cat.expected"
 [ -e "$E2E_WORK/cat.recovered.qvc" ] && e2e_fail "a recovery copy was written although the person said No"
 
@@ -60,4 +60,4 @@ e2e_expect_exit 0
 e2e_expect_bytes "$catalog" "$E2E_OUT/cat.expected"
 e2e_wait_file "$E2E_WORK/cat.recovered.qvc"
 grep -q "LETTER" "$E2E_WORK/cat.recovered.qvc" || e2e_fail "the recovery copy lacks the unsaved entry"
-[ -f "$E2E_TMP/bin-$QIVA_RUN/qiva.INI" ] || e2e_fail "the settings were not written at logout"
+[ -f "$(e2e_settings_file)" ] || e2e_fail "the settings were not written at logout"

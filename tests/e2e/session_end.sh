@@ -5,11 +5,9 @@
 # and the catalog itself stays as it was.
 source "$(dirname "$0")/harness.sh" "$@"
 
-settings_of_run() { echo "$E2E_TMP/bin-$QIVA_RUN/qiva.INI"; }
-
 expect_settings_written() {
     local ini
-    ini=$(settings_of_run)
+    ini=$(e2e_settings_file)
     [ -f "$ini" ] || e2e_fail "the settings were not written ($ini)"
     local section
     for section in Data Options Position ListFont GrpListFont; do
@@ -43,7 +41,7 @@ for signal in TERM HUP; do
     kill -s "$signal" "$QIVA_PID"
     e2e_expect_exit 0
     expect_settings_written
-    grep -q "^FileName=$catalog" "$(settings_of_run)" || e2e_fail "the settings do not name $catalog"
+    grep -q "^FileName=$catalog" "$(e2e_settings_file)" || e2e_fail "the settings do not name $catalog"
     e2e_expect_bytes "$catalog" "$E2E_OUT/cat.expected"
     e2e_expect_bytes "$E2E_WORK/cat.recovered.qvc" "$E2E_OUT/recovered.expected"
     e2e_expect_bytes "$E2E_WORK/cat.recovered.qvg" "$E2E_WORK/cat.qvg"

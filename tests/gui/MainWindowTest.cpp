@@ -495,9 +495,8 @@ TEST_F(MainWindowTest, CreationDerivesTheProgramNamesFromTheProgramFile) {
     // fixture has it applied in the test's own folder.
     EXPECT_EQ(IniFileName(), Path(exe.completeBaseName().toStdString() + ".INI"));
     SetSettingsPlace(nullptr);
-    const std::string expectedIni =
-        (exe.absolutePath() + "/" + exe.completeBaseName() + ".INI").toStdString();
-    EXPECT_EQ(SettingsFileFor(exe.absoluteFilePath().toStdString()), expectedIni);
+    const std::string program = exe.absoluteFilePath().toStdString();
+    EXPECT_EQ(SettingsFileFor(program), SettingsFileOf(program));
 }
 
 TEST_F(MainWindowTest, CreationStartsFromTheDefaultSettings) {

@@ -32,6 +32,27 @@ protected:
         return real.substr(real.rfind('/') + 1);
     }
 
+    // One run of the program ends as a person ends it, and the next one starts; between
+    // runs once the settings are written.
+    void Restart(bool expectBox = false, const std::function<void()>& between = {}) {
+        Main().Show();
+        Main().MnuFileExit.Click();
+        Application.DestroyForms();
+        ForgetAllForms();
+        if (between)
+            between();
+        if (expectBox)
+            script.Box(mrOk);
+        CreateAllForms();
+    }
+    std::string StoredFileName() {
+        const std::string ini = ReadFile(IniPath());
+        const std::size_t at = ini.find("FileName=");
+        if (at == std::string::npos)
+            return "<none>";
+        return ini.substr(at + 9, ini.find("\r\n", at) - at - 9);
+    }
+
     std::string settings;
     bool expectBoxAtStart = false;
 };
@@ -130,6 +151,83 @@ TEST_F(UnreadableGroupsAtStartTest, ACatalogNotReadKeepsNoNameASaveCouldWriteOve
     script.FileCancel();
     Main().MnuFileSave.Click();
     EXPECT_EQ(ReadFile(Path("cat.qvc")), "README   DOCS     Read me first\r\n");
+}
+
+TEST_F(UnreadableGroupsAtStartTest, TheSettingsRememberTheCatalogForTheNextStart) {
+    EXPECT_EQ(Main().RememberedCatalogName(), Path("cat.qvc"));
+    Restart(true);
+    EXPECT_EQ(StoredFileName(), Path("cat.qvc"));
+    // Mended in between, the next start opens it.
+    std::filesystem::remove(Path("cat.qvg"));
+    WriteFile(Path("cat.qvg"), "DOCS\r\n");
+    Restart();
+    EXPECT_EQ(StoredFileName(), Path("cat.qvc"));
+    EXPECT_EQ(Main().Settings.FileName, Path("cat.qvc"));
+    EXPECT_EQ(ListLines(), std::vector<std::string>{"README   DOCS     Read me first"});
+}
+
+TEST_F(UnreadableGroupsAtStartTest, ACatalogChosenAfterwardsTakesItsPlace) {
+    const struct {
+        const char* name;
+        std::function<void()> choose;
+        std::string remembered;
+    } cases[] = {
+        {"New", [this] { Main().MnuFileNewDos.Click(); }, ""},
+        {"Save as",
+         [this] {
+             script.File(Path("other.qvc"));
+             Main().MnuFileSaveAs.Click();
+         },
+         Path("other.qvc")},
+        {"Open",
+         [this] {
+             WriteFile(Path("third.qvc"), "");
+             script.File(Path("third.qvc"));
+             Main().MnuFileOpen.Click();
+         },
+         Path("third.qvc")},
+        {"an Open that fails",
+         [this] {
+             script.File(Path("cat.qvc"));
+             script.Box(mrOk);
+             Main().MnuFileOpen.Click();
+         },
+         Path("cat.qvc")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart(true, [this] { WriteFile(IniPath(), settings); });
+        c.choose();
+        EXPECT_EQ(Main().RememberedCatalogName(), c.remembered);
+        Restart(!c.remembered.empty() && c.remembered == Path("cat.qvc"));
+        EXPECT_EQ(StoredFileName(), c.remembered);
+    }
+}
+
+class LongCatalogPathTest : public StartupShutdownTest {
+protected:
+    void BeforeCreation() override {
+        std::string folder = Path("");
+        while (folder.size() < 280)
+            folder += std::string(90, 'f') + "/";
+        std::filesystem::create_directories(folder);
+        catalog = folder + std::string(300 - folder.size() - 4, 'c') + ".qvc";
+        WriteFile(catalog, "README   DOCS     Read me first\r\n");
+        settings = "[Data]\r\nFileName=" + catalog + "\r\n";
+        StartupShutdownTest::BeforeCreation();
+    }
+    std::string catalog;
+};
+
+TEST_F(LongCatalogPathTest, ACatalogPathOf300BytesSurvivesThreeRuns) {
+    ASSERT_EQ(catalog.size(), 300u);
+    for (int run = 1; run <= 3; ++run) {
+        SCOPED_TRACE(run);
+        EXPECT_EQ(Main().Settings.FileName, catalog);
+        EXPECT_EQ(ListLines(), std::vector<std::string>{"README   DOCS     Read me first"});
+        Restart();
+        EXPECT_EQ(StoredFileName(), catalog);
+    }
 }
 
 TEST_F(StartupShutdownTest, ClosingWritesTheSettingsWithTheBoundsOfTheMoment) {

@@ -124,6 +124,76 @@ TEST_F(IniFileTest, AFileThatIsThereButCannotBeReadIsNeverWrittenOver) {
     EXPECT_EQ(Read(), old);
 }
 
+// Each file holds a "[Data]" section with "FileName=old"; writing the key changes that line's
+// text alone: every other byte, line end and length as the file had it.
+TEST_F(IniFileTest, EveryLineItDoesNotChangeIsKeptByteForByte) {
+    const std::string longLine = "; " + std::string(5000, 'n') + "\r\n";
+    const std::string longKey = "Mine=" + std::string(300, 'v') + "\r\n";
+    struct Case {
+        const char* name;
+        std::string before, after;
+    } cases[] = {
+        {"a line of 5000 bytes", longLine + "[Data]\r\nFileName=old\r\n" + longKey,
+         longLine + "[Data]\r\nFileName=new\r\n" + longKey},
+        {"lines after a Ctrl+Z", "[Data]\r\nFileName=old\r\n\x1a\r\n[Mine]\r\nx=1\r\n",
+         "[Data]\r\nFileName=new\r\n\x1a\r\n[Mine]\r\nx=1\r\n"},
+        {"a Ctrl+Z inside a line",
+         "[Data]\r\nA=b\x1a"
+         "c\r\nFileName=old\r\n",
+         "[Data]\r\nA=b\x1a"
+         "c\r\nFileName=new\r\n"},
+        {"NUL bytes", std::string("[Data]\r\nA=\0\0\r\nFileName=old\r\n", 28),
+         std::string("[Data]\r\nA=\0\0\r\nFileName=new\r\n", 28)},
+        {"bytes above 127", "[Data]\r\n; caf\xe9 \xff\xfe\r\nFileName=old\r\n",
+         "[Data]\r\n; caf\xe9 \xff\xfe\r\nFileName=new\r\n"},
+        {"LF line ends", "[Data]\nFileName=old\nOther=1\n", "[Data]\nFileName=new\nOther=1\n"},
+        {"CR line ends", "[Data]\rFileName=old\rOther=1\r", "[Data]\rFileName=new\rOther=1\r"},
+        {"mixed line ends, each kept", "[Data]\nA=1\r\nFileName=old\rB=2\n\r\n",
+         "[Data]\nA=1\r\nFileName=new\rB=2\n\r\n"},
+        {"a last line without its end", "[Data]\r\nFileName=old", "[Data]\r\nFileName=new"},
+        {"blanks and odd spacing", "  [ Data ]  \r\n\tOther = 1 \r\n FileName = old \r\n",
+         "  [ Data ]  \r\n\tOther = 1 \r\nFileName=new\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(c.before);
+        TIniFile ini(path_);
+        EXPECT_EQ(ini.Text(), c.before);
+        EXPECT_EQ(ini.ReadString("Data", "FileName", ""), "old");
+        ini.WriteString("Data", "FileName", "new");
+        ini.UpdateFile();
+        EXPECT_EQ(Read(), c.after);
+    }
+}
+
+TEST_F(IniFileTest, LinesItAddsTakeTheFilesOwnLineEnd) {
+    struct Case {
+        const char *before, *after;
+    } cases[] = {
+        {"[Data]\nA=1\n", "[Data]\nA=1\nB=2\n[New]\nC=3\n"},
+        {"[Data]\rA=1", "[Data]\rA=1\rB=2\r[New]\rC=3\r"},
+        {"", "[Data]\r\nB=2\r\n[New]\r\nC=3\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        Write(c.before);
+        TIniFile ini(path_);
+        ini.WriteInteger("Data", "B", 2);
+        ini.WriteInteger("New", "C", 3);
+        ini.UpdateFile();
+        EXPECT_EQ(Read(), c.after);
+    }
+}
+
+TEST_F(IniFileTest, AValueOfAnyLengthIsReadWhole) {
+    for (std::size_t length : {255u, 256u, 300u, 4096u}) {
+        SCOPED_TRACE(length);
+        const std::string value = "/" + std::string(length - 1, 'p');
+        Write("[Data]\r\nFileName=" + value + "\r\n");
+        EXPECT_EQ(TIniFile(path_).ReadString("Data", "FileName", ""), value);
+    }
+}
+
 TEST_F(IniFileTest, WritesThatAddOrChangeSectionLinesKeepEveryLookupRight) {
     Write("[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n[C]\r\nz=3\r\n");
     TIniFile ini(path_);

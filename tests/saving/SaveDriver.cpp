@@ -3,8 +3,10 @@
 // need a process of its own: one that runs as another user, or one that is killed.
 //
 //   qiva_save_driver FOLDER CATALOG [--no-unnamed] [--add] [--save] [--close] [--loop N]
+//   qiva_save_driver --own-place CATALOG [options]
 //
-// FOLDER holds the program's settings file. CATALOG is opened as the user opens it.
+// FOLDER holds the program's settings file; with --own-place the program's own rule finds
+// it. CATALOG is opened as the user opens it.
 //   --no-unnamed  the file system has no unnamed temporary files
 //   --add         adds an entry and a group, as editing does
 //   --save        chooses Save
@@ -12,8 +14,9 @@
 //   --loop N      prints "ready", then saves N times (0: until killed), each time adding
 //                 the entry and group that are not there or deleting the ones that are, so
 //                 that the files go back and forth between two contents
-// Every box shown is printed as "box error <text>" (or "box other <text>"), then "modified 0"
-// or "modified 1". The question at closing is answered No.
+// First "settings <path>" and "remembered <the catalog the settings named>" are printed;
+// then every box shown as "box error <text>" (or "box other <text>"), then "modified 0" or
+// "modified 1". The question at closing is answered No.
 #include "app/AllForms.h"
 #include "app/QivaMain.h"
 #include "platform/base/SafeWrite.h"
@@ -114,12 +117,16 @@ int main(int argc, char** argv) {
     testkit::THelpRecorder help;
     TFolderSettings place;
     place.Folder = folder;
-    SetSettingsPlace(&place);
+    if (folder != "--own-place")
+        SetSettingsPlace(&place);
     Application.Title = "Scrivello";
     Application.HelpFile = "QIVA.HLP";
     Application.Initialize(argc, argv);
     CreateAllForms();
     TMainWnd& main = *MainWnd;
+    std::printf("settings %s\nremembered %s\n", IniFileName().c_str(),
+                main.RememberedCatalogName().c_str());
+    std::fflush(stdout);
     main.Show();
     main.MnuFileOpen.Click();
 
