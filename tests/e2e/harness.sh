@@ -148,6 +148,11 @@ e2e_start_program() {
         chown -R "$E2E_AS_USER:" "$home"
         as_user=(setpriv --reuid="$E2E_AS_USER" --regid="$E2E_AS_USER" --clear-groups --)
         cwd=$home
+        # A sanitizer build's suppressions may stand where that user cannot read them.
+        if [[ ${LSAN_OPTIONS:-} =~ suppressions=([^:]+) ]]; then
+            cp "${BASH_REMATCH[1]}" "$E2E_TMP/lsan.supp" && chmod 644 "$E2E_TMP/lsan.supp"
+            as_user+=(env "LSAN_OPTIONS=${LSAN_OPTIONS/"${BASH_REMATCH[1]}"/$E2E_TMP/lsan.supp}")
+        fi
     fi
     E2E_RUN_HOME=$home
     if [ "${E2E_IN_PLACE:-0}" = 1 ]; then
