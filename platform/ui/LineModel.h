@@ -33,11 +33,15 @@ public:
     TSortedLines lines{true};
     std::function<std::string(const std::string&)> rowText;
 
+    // While the lines change in one go, other cores may be moving them: the window, painted
+    // meanwhile, sees no rows.
     int rowCount(const QModelIndex& parent) const override {
-        return parent.isValid() ? 0 : lines.Count();
+        return parent.isValid() || changing_ ? 0 : lines.Count();
     }
 
     QVariant data(const QModelIndex& index, int role) const override {
+        if (changing_)
+            return {};
         if (role == Qt::DisplayRole && index.row() >= 0 && index.row() < lines.Count())
             return FromAnsi(lines.Get(index.row()));
         if (role == Qt::AccessibleTextRole && rowText && index.row() >= 0 &&
@@ -62,13 +66,16 @@ public:
 
     template <class F> void Reset(F change) {
         beginResetModel();
+        changing_ = true;
         try {
             change();
         } catch (...) {
+            changing_ = false;
             Recount();
             endResetModel();
             throw;
         }
+        changing_ = false;
         Recount();
         endResetModel();
     }
@@ -97,6 +104,7 @@ private:
 
     std::vector<int> lengths_;
     std::size_t longest_ = 0;
+    bool changing_ = false;
 };
 
 class RowDelegate : public QStyledItemDelegate {
