@@ -1,14 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Times what a person does in a large catalog once it shows, in the shown window: keys and
-// the wheel on the list, the scroll bar dragged, and an entry added and deleted through
-// their menu items with a scripted user. Each step is timed from the input until the list
-// has painted what it leads to (the selected row, or the rows at the scroll bar's place).
+// Times what a person meets in a large catalog, in the shown window (offscreen), through
+// the menu items with a scripted user:
+//   - the commands over the whole catalog (Open, both order switches, Save as in group
+//     order to a copy beside it, Save): how long each takes, and the longest an event waits
+//     once the command's progress shows, half a second in. A thread posts an event every
+//     5 ms; the longest any of them waits is the longest the window would stay unpainted
+//     where another window uncovered it, and keys and clicks unanswered;
+//   - keys and the wheel on the list, the scroll bar dragged, and an entry added and deleted:
+//     each from the input until the list has painted what it leads to (the selected row, or
+//     the rows at the scroll bar's place).
 //
 //   qiva_feel_bench <catalog> [--repeat R]
 //
-// One line per step: its name, min, median and max in milliseconds of R runs (5 by
-// default). "laid out" is the time from the catalog showing until the list can scroll to
-// its last row.
+// The steps run R times (5 by default): min, median and max in milliseconds. "laid out" is
+// the time from the catalog showing until the list can scroll to its last row. The catalog
+// itself is never written.
 #include "app/AllForms.h"
 #include "app/QivaMain.h"
 #include "dialogs/QivaEAdd.h"
@@ -24,11 +30,14 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace qiva;
@@ -51,6 +60,55 @@ protected:
             seen = true;
         return QObject::eventFilter(watched, event);
     }
+};
+
+// How long the event loop leaves an event waiting while a command runs: a thread posts one
+// every 5 ms, and each notes when it was delivered. The longest wait of those posted once
+// the progress shows (half a second in) is the longest the window would stay unpainted
+// where it was uncovered.
+class EventWaits : public QObject {
+public:
+    EventWaits() : poster_([this] { Post(); }) {}
+    ~EventWaits() override {
+        stop_ = true;
+        poster_.join();
+        QCoreApplication::removePostedEvents(this);
+    }
+    // The longest wait of the events posted from `from` on.
+    double LongestMs(Clock::time_point from, Clock::time_point end) const {
+        double longest = 0;
+        for (const auto& [posted, delivered] : waits_)
+            if (posted >= from)
+                longest = std::max(
+                    longest, std::chrono::duration<double, std::milli>(delivered - posted).count());
+        // One posted near the end may not have come yet.
+        (void)end;
+        return longest;
+    }
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() != Kind)
+            return QObject::event(e);
+        waits_.emplace_back(static_cast<Posted*>(e)->at, Clock::now());
+        return true;
+    }
+
+private:
+    static constexpr QEvent::Type Kind = QEvent::Type(QEvent::User + 17);
+    struct Posted : QEvent {
+        explicit Posted(Clock::time_point t) : QEvent(Kind), at(t) {}
+        Clock::time_point at;
+    };
+    void Post() {
+        while (!stop_) {
+            QCoreApplication::postEvent(this, new Posted(Clock::now()));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    std::vector<std::pair<Clock::time_point, Clock::time_point>> waits_;
+    std::atomic<bool> stop_{false};
+    std::thread poster_;
 };
 
 struct Step {
@@ -152,8 +210,37 @@ int main(int argc, char** argv) {
     view->viewport()->installEventFilter(&watch);
     Bench bench(view, &watch);
 
-    script.File(catalog);
-    main.MnuFileOpen.Click();
+    // The commands over the whole catalog: how long each takes, and the longest an event
+    // waits once the progress shows (half a second in).
+    std::vector<std::pair<std::string, std::pair<double, double>>> commands;
+    auto command = [&](const char* name, const std::function<void()>& run) {
+        double longest = 0;
+        const auto start = Clock::now();
+        {
+            EventWaits waits;
+            run();
+            longest = waits.LongestMs(start + std::chrono::milliseconds(500), Clock::now());
+        }
+        const auto end = Clock::now();
+        commands.push_back(
+            {name, {std::chrono::duration<double, std::milli>(end - start).count(), longest}});
+        QApplication::processEvents();
+    };
+    command("Open", [&] {
+        script.File(catalog);
+        main.MnuFileOpen.Click();
+    });
+    command("to group order", [&] { main.MnuOptionsGrpOrder.Click(); });
+    // The saves go to a copy: the catalog stays as the other benchmarks' input.
+    const std::string copy = ChangePathExtension(catalog, "-feel" + PathExtension(catalog));
+    command("Save as, group order", [&] {
+        script.File(copy);
+        main.MnuFileSaveAs.Click();
+    });
+    command("to file-name order", [&] { main.MnuOptionsGrpOrder.Click(); });
+    command("Save", [&] { main.MnuFileSave.Click(); });
+    std::filesystem::remove(copy);
+    std::filesystem::remove(ChangePathExtension(copy, ".qvg"));
     const int count = main.ListBox.Count();
     std::printf("# %s: %d entries; %d runs of each step\n", catalog.c_str(), count, repeat);
     if (count < 10) {
@@ -215,6 +302,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "  %s\n", f.c_str());
         return 1;
     }
+    std::printf("%-22s %10s %14s\n", "command", "ms", "event_wait_ms");
+    for (const auto& [name, figures] : commands)
+        std::printf("%-22s %10.1f %14.1f\n", name.c_str(), figures.first, figures.second);
     bench.Print();
     main.Modified = false;
     main.MnuFileNewDos.Click();
