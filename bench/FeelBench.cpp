@@ -6,7 +6,7 @@
 //     once the command's progress shows, half a second in. A thread posts an event every
 //     5 ms; the longest any of them waits is the longest the window would stay unpainted
 //     where another window uncovered it, and keys and clicks unanswered;
-//   - keys and the wheel on the list, the scroll bar dragged, and an entry added and deleted:
+//   - keys, typing and the wheel on the list, the scroll bar dragged, an entry added and deleted:
 //     each from the input until the list has painted what it leads to (the selected row, or
 //     the rows at the scroll bar's place).
 //
@@ -277,6 +277,8 @@ int main(int argc, char** argv) {
                                   },
                                   [&] { return bar->value() > before; }));
 
+        bench.Record("type, no row matches",
+                     bench.Time([&] { QTest::keyClick(view, '~'); }, [&] { return true; }));
         // An entry whose name sorts in the middle of the catalog.
         const std::string name = "MID" + std::to_string(run);
         script.Modal([&](TForm&) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/base/StringList.h"
+#include "platform/base/Win1252.h"
 #include "platform/ui/QtBridge.h"
 
 #include <QAbstractItemView>
@@ -48,6 +49,49 @@ public:
             index.row() < lines.Count())
             return FromAnsi(rowText(lines.Get(index.row())));
         return {};
+    }
+
+    // What typing in the list looks for: the first row from start on, wrapping round, whose
+    // text begins with the letters typed, letter case ignored. Qt's own search would make a
+    // text of every row on the way; this one compares the bytes on all cores, each folded as
+    // Qt folds the character it stands for, with the same answer.
+    QModelIndexList match(const QModelIndex& start, int role, const QVariant& value, int hits,
+                          Qt::MatchFlags flags) const override {
+        if (role != Qt::DisplayRole || hits != 1 ||
+            flags != (Qt::MatchStartsWith | Qt::MatchWrap) || !start.isValid() ||
+            start.model() != this || changing_ || value.typeId() != QMetaType::QString)
+            return QAbstractListModel::match(start, role, value, hits, flags);
+        const QString key = value.toString();
+        std::vector<char16_t> folded(std::size_t(key.size()));
+        for (qsizetype i = 0; i < key.size(); ++i)
+            folded[std::size_t(i)] = key[i].toCaseFolded().unicode();
+        static const std::vector<char16_t> byteFolded = [] {
+            std::vector<char16_t> table(256);
+            for (int b = 0; b < 256; ++b)
+                table[std::size_t(b)] =
+                    QChar(char16_t(Win1252ToUnicode(static_cast<unsigned char>(b))))
+                        .toCaseFolded()
+                        .unicode();
+            return table;
+        }();
+        const auto begins = [&](std::string_view line) {
+            if (line.size() < folded.size())
+                return false;
+            for (std::size_t i = 0; i < folded.size(); ++i)
+                if (byteFolded[static_cast<unsigned char>(line[i])] != folded[i])
+                    return false;
+            return true;
+        };
+        const int from = start.row();
+        int row = lines.FindFrom(from, begins);
+        if (row < 0 && from > 0) {
+            row = lines.FindFrom(0, begins);
+            if (row >= from)
+                row = -1;
+        }
+        if (row < 0)
+            return {};
+        return {index(row, start.column())};
     }
 
     void Insert(int row, std::string_view line) {
