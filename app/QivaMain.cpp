@@ -110,6 +110,7 @@ TMainWnd::TMainWnd() : TForm(TFormStyle::fsMainWindow) {
                     {&BtnHelpInfo, "BtnHelpInfo"},
                     {&StatusBar, "StatusBar"},
                     {&StatusTxt, "StatusTxt"},
+                    {&StatusProgress, "StatusProgress"},
                     {&PnlListBox, "PnlListBox"},
                     {&Header, "Header"},
                     {&ListBox, "ListBox"},
@@ -197,6 +198,9 @@ TMainWnd::TMainWnd() : TForm(TFormStyle::fsMainWindow) {
     StatusBar.SetHeight(21);
     StatusBar.SetBevel(TBevelCut::bvRaised, TBevelCut::bvLowered);
     StatusTxt.SetAlign(TAlign::alClient);
+    StatusProgress.SetWidth(180);
+    StatusProgress.SetAlign(TAlign::alRight);
+    SetProgressBar(&StatusProgress);
 
     PnlListBox.SetAlign(TAlign::alClient);
     PnlListBox.SetFont(TFont("Fixedsys", -15, clBlack));

@@ -29,6 +29,7 @@ using platform::TMinMaxInfo;
 using platform::TOpenDialog;
 using platform::TPanel;
 using platform::TPopupMenu;
+using platform::TProgressBar;
 using platform::TSaveDialog;
 using platform::TSpeedButton;
 using platform::TStringList;
@@ -128,6 +129,8 @@ public:
     TSpeedButton BtnHelpInfo{&Toolbar};
     TPanel StatusBar{this};
     TLabel StatusTxt{&StatusBar};
+    // Shown while a command runs long.
+    TProgressBar StatusProgress{&StatusBar};
     TPanel PnlListBox{this};
     TPanel Header{&PnlListBox};
     TListBox ListBox{&PnlListBox};

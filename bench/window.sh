@@ -6,7 +6,10 @@
 #   open    from Enter in the Open dialog, with the catalog's path typed, until the list shows
 #           the entries.
 # Each run is followed by the reference, LC_ALL=C sort -f -s --parallel=1 on the same file;
-# it prints min / median / max of both and the ratio taken run by run.
+# it prints min / median / max of both and the ratio taken run by run. Then, for each
+# catalog, qiva_feel_bench (offscreen, on the same cores) times what a person meets once the
+# catalog shows: how long an event waits during each command over the whole catalog, and
+# keys, the wheel, the scroll bar, Add and Delete (bench/FeelBench.cpp).
 #
 #   SIZES, RUNS, CORES, BUILD_DIR as for compare.sh
 set -euo pipefail
@@ -17,6 +20,7 @@ case $BUILD_DIR in /*) ;; *) BUILD_DIR=$ROOT/$BUILD_DIR ;; esac
 QIVA=$BUILD_DIR/bin/qiva
 BENCH=$BUILD_DIR/bench/qiva_bench
 WAIT=$BUILD_DIR/bench/qiva_wait_drawn
+FEEL=$BUILD_DIR/bench/qiva_feel_bench
 SIZES=${SIZES:-10000 100000 1000000}
 SIZES=${SIZES//,/ }
 RUNS=${RUNS:-5}
@@ -26,7 +30,7 @@ TIMEOUT=600
 for tool in Xvfb xdotool; do
     command -v "$tool" >/dev/null || { echo "window.sh: $tool is not installed" >&2; exit 1; }
 done
-for built in "$QIVA" "$BENCH" "$WAIT"; do
+for built in "$QIVA" "$BENCH" "$WAIT" "$FEEL"; do
     [ -x "$built" ] || { echo "window.sh: $built not found; build first (make build)" >&2; exit 1; }
 done
 PIN=()
@@ -127,6 +131,9 @@ for n in $SIZES; do
             echo "$kind $n $(seconds $startup) $(seconds $open) $(seconds $sorted)" |
                 tee -a "$WORK/times.txt"
         done
+        echo "# feel: $kind $n" >>"$WORK/feel.txt"
+        QT_QPA_PLATFORM=offscreen "${PIN[@]}" "$FEEL" "$file" --repeat "$RUNS" 2>/dev/null |
+            grep -v '^#' >>"$WORK/feel.txt"
         rm -f "$WORK/gen-$kind-$n".*
     done
 done
@@ -166,3 +173,7 @@ awk '
         }
     }
 ' "$WORK/times.txt"
+
+echo
+echo "# what a person meets once the catalog shows, in milliseconds (bench/FeelBench.cpp)"
+cat "$WORK/feel.txt"

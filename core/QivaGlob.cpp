@@ -218,6 +218,18 @@ std::size_t Join3(std::string_view a, std::string_view b, std::string_view c, ch
     return std::size_t(p - out);
 }
 
+// A line short of its second separator, as an editor that strips trailing blanks leaves
+// one without a description, is taken as padded with blanks to it: its fields then stay in
+// their columns through a conversion instead of shifting into the next.
+std::string_view Padded(std::string_view line, int descriptionAt, char* room) {
+    const std::size_t least = descriptionAt > 1 ? std::size_t(descriptionAt - 1) : 0;
+    if (line.size() >= least)
+        return line;
+    std::copy_n(line.data(), line.size(), room);
+    std::memset(room + line.size(), ' ', least - line.size());
+    return std::string_view(room, least);
+}
+
 std::string Into(const std::function<std::size_t(char*)>& write) {
     char out[MaxTextLen];
     return std::string(out, write(out));
@@ -226,18 +238,25 @@ std::string Into(const std::function<std::size_t(char*)>& write) {
 } // namespace
 
 std::size_t FnmToGrpOrder(std::string_view line, const TLayout& layout, char* out) {
+    char room[MaxTextLen];
+    line = Padded(line, layout.DscPosByFnm, room);
     return Join3(Column(line, layout.GrpPosByFnm, layout.GrpLen), //
                  Column(line, layout.FnmPosByFnm, layout.FnmLen),
                  Column(line, layout.DscPosByFnm, layout.DscLen), out);
 }
 
 std::size_t GrpToFnmOrder(std::string_view line, const TLayout& layout, char* out) {
+    char room[MaxTextLen];
+    line = Padded(line, layout.DscPosByGrp, room);
     return Join3(Column(line, layout.FnmPosByGrp, layout.FnmLen), //
                  Column(line, layout.GrpPosByGrp, layout.GrpLen),
                  Column(line, layout.DscPosByGrp, layout.DscLen), out);
 }
 
 std::size_t ConvertLine(std::string_view line, std::uint8_t kind, char* out) {
+    char room[MaxTextLen];
+    if (kind == ctDos || kind == ctLong)
+        line = Padded(line, kind == ctDos ? 51 : 19, room); // the other kind's description
     if (kind == ctDos) {
         // The long name's first 8 characters; its separator at 41 becomes the one at 9.
         const std::string_view head = Column(line, 1, 8);

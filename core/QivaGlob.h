@@ -116,6 +116,8 @@ std::string LineDsc(const std::string& line);
 // StrSub as a view into the line: the conversions run once per line over a whole catalog (a
 // change of order, a save in group order, a change of kind), and allocate once.
 std::string_view Column(std::string_view line, int pos, int len);
+// A line short of its second separator (an editor stripped its trailing blanks) is taken as
+// padded with blanks to it by the three conversions, so its fields keep their columns.
 std::string FnmToGrpOrder(std::string_view line);
 std::string GrpToFnmOrder(std::string_view line);
 std::string ConvertLine(std::string_view line, std::uint8_t kind);

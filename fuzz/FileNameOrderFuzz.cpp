@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TSortedLines list(true); // the list box: equal lines accepted
     while (!in.Empty()) {
         // Mostly well-formed lines with names, groups and descriptions that collide; now
-        // and then a short or odd one, which the streamed way must leave to the plain way.
+        // and then a short or odd one, which the streamed way must leave to the plain way
+        // and which both take as padded to its second separator.
         if (in.Byte() % 64 == 0)
             list.Add(in.Text(260));
         else
@@ -33,5 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < list.Count(); ++i)
         plain.Add(GrpToFnmOrder(list[i]));
     Check(streamed == plain.ToVector());
+    // The save, which merges the groups where every line is complete, writes those lines.
+    std::string written, want;
+    WriteInFileNameOrder(list, [&](std::string_view piece) { written += piece; });
+    for (const std::string& line : streamed)
+        want += line + "\r\n";
+    Check(written == want);
     return 0;
 }

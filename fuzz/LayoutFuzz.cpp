@@ -38,22 +38,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(GrpToFnmOrder(byGroup) == line);
     }
 
-    // A DOS name line widened to a long name one and back keeps all but the name's case.
+    // A DOS name line widened to a long name one and back keeps all but the name's case; a
+    // line short of its second separator comes back padded with blanks to it.
     const std::string any = in.Text(255);
     const std::string widened = ConvertLine(any, ctLong);
     Check(widened.size() <= MaxTextLen);
+    Check(widened.size() >= 50);
     const std::string back = ConvertLine(widened, ctDos);
     Check(back.size() <= MaxTextLen);
+    Check(back.size() >= 18);
+    const std::string dosPadded = StrPadTo(any, ' ', 18);
     if (any.size() <= MaxTextLen - 32)
-        Check(back == StrUp(StrPadTo(StrHead(any, 8), ' ', 8)) +
-                          any.substr(std::min<std::size_t>(8, any.size())));
+        Check(back == StrUp(dosPadded.substr(0, 8)) + dosPadded.substr(8));
+    Check(widened == ConvertLine(dosPadded, ctLong));
+    Check(ConvertLine(any, ctDos) == ConvertLine(StrPadTo(any, ' ', 50), ctDos));
     if (kind == ctDos && any.size() >= 18 && any.size() <= MaxTextLen - 32) {
         const std::string group = LineGrp(any);
         SetCatType(ctLong);
         Check(LineGrp(widened) == group);
     }
-    // Whatever the line, the conversions stay within a text.
-    Check(GrpToFnmOrder(any).size() <= MaxTextLen);
-    Check(FnmToGrpOrder(any).size() <= MaxTextLen);
+    // Whatever the line, the conversions stay within a text, reach the second separator, and
+    // take a line short of it as padded with blanks to it.
+    SetCatType(kind);
+    const int least = Layout.DscPosByFnm - 1;
+    const std::string toFnm = GrpToFnmOrder(any);
+    const std::string toGrp = FnmToGrpOrder(any);
+    Check(toFnm.size() <= MaxTextLen && toFnm.size() >= std::size_t(least));
+    Check(toGrp.size() <= MaxTextLen && toGrp.size() >= std::size_t(least));
+    Check(toFnm == GrpToFnmOrder(StrPadTo(any, ' ', least)));
+    Check(toGrp == FnmToGrpOrder(StrPadTo(any, ' ', least)));
     return 0;
 }

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/base/Parallel.h"
 
+#include "platform/base/Progress.h"
+
 #include <sched.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -42,8 +45,11 @@ public:
         return pool;
     }
 
-    void Run(std::size_t count, void (*call)(void*, std::size_t), void* context) {
+    // With waits, the calling thread leaves its part to a thread of the pool kept for it,
+    // and calls the waiting hook meanwhile.
+    void Run(std::size_t count, void (*call)(void*, std::size_t), void* context, bool waits) {
         std::lock_guard<std::mutex> one(oneJob_);
+        waits = waits && standIn_;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             call_ = call;
@@ -51,15 +57,38 @@ public:
             count_ = count;
             next_.store(0, std::memory_order_relaxed);
             error_ = nullptr;
-            busy_ = unsigned(threads_.size());
+            standInWorks_ = waits;
+            busy_ = unsigned(threads_.size()) - (standIn_ && !waits ? 1 : 0);
             ++generation_;
         }
         wake_.notify_all();
-        Work();
+        std::exception_ptr hookError;
+        if (!waits) {
+            Work();
+        } else {
+            std::unique_lock<std::mutex> lock(mutex_);
+            while (!done_.wait_for(lock, std::chrono::milliseconds(30),
+                                   [this] { return busy_ == 0; })) {
+                lock.unlock();
+                // Whatever the hook runs meanwhile runs its own loops on this thread. The
+                // tasks use this call's frame: it must not be left before they end.
+                InsideTask = true;
+                try {
+                    ProgressWaiting();
+                } catch (...) {
+                    if (!hookError)
+                        hookError = std::current_exception();
+                }
+                InsideTask = false;
+                lock.lock();
+            }
+        }
         std::unique_lock<std::mutex> lock(mutex_);
         done_.wait(lock, [this] { return busy_ == 0; });
         if (error_)
             std::rethrow_exception(std::exchange(error_, nullptr));
+        if (hookError)
+            std::rethrow_exception(hookError);
     }
 
 private:
@@ -67,7 +96,10 @@ private:
         const unsigned workers = WorkerCount();
         try {
             for (unsigned i = 1; i < workers; ++i)
-                threads_.emplace_back([this] { Loop(); });
+                threads_.emplace_back([this] { Loop(false); });
+            // The last one stands in for a caller that waits.
+            threads_.emplace_back([this] { Loop(true); });
+            standIn_ = true;
         } catch (const std::system_error&) {
             // Fewer threads only make the loops slower; the caller's thread always works.
         }
@@ -83,7 +115,7 @@ private:
             t.join();
     }
 
-    void Loop() {
+    void Loop(bool standIn) {
         std::uint64_t seen = 0;
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
@@ -91,6 +123,8 @@ private:
             if (stop_)
                 return;
             seen = generation_;
+            if (standIn && !standInWorks_)
+                continue;
             lock.unlock();
             Work();
             lock.lock();
@@ -124,6 +158,9 @@ private:
     std::uint64_t generation_ = 0;
     unsigned busy_ = 0;
     bool stop_ = false;
+    bool standIn_ = false;      // the last thread stands in for a caller that waits
+    bool standInWorks_ = false; // in the job running
+
     void (*call_)(void*, std::size_t) = nullptr;
     void* context_ = nullptr;
     std::size_t count_ = 0;
@@ -136,12 +173,14 @@ private:
 void RunParallel(std::size_t count, void (*call)(void*, std::size_t), void* context) {
     if (count == 0)
         return;
-    if (count == 1 || InsideTask || WorkerCount() == 1) {
+    // A caller that keeps a window alive leaves even a single task to the pool.
+    const bool waits = !InsideTask && ProgressWaits();
+    if (InsideTask || (!waits && (count == 1 || WorkerCount() == 1))) {
         for (std::size_t i = 0; i < count; ++i)
             call(context, i);
         return;
     }
-    Pool::Get().Run(count, call, context);
+    Pool::Get().Run(count, call, context, waits);
 }
 
 } // namespace detail

@@ -20,7 +20,9 @@ void RunParallel(std::size_t count, void (*call)(void*, std::size_t), void* cont
 // Runs task(i) for every i in [0, count), spread over the cores, the calling thread taking
 // part; returns once every task has ended. Tasks are handed out in rising order of i. When a
 // task throws, the tasks not yet started are skipped and the first exception is rethrown. A
-// call from inside a task runs its tasks on that thread, one after the other.
+// call from inside a task runs its tasks on that thread, one after the other. A calling
+// thread with a progress waiting hook (Progress.h) leaves its part to a thread kept for it
+// and calls the hook while it waits.
 template <class Task> void ParallelFor(std::size_t count, Task&& task) {
     detail::RunParallel(
         count,

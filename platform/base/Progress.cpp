@@ -8,24 +8,40 @@ namespace platform {
 namespace {
 
 thread_local TProgressScope* Current = nullptr;
-thread_local const TProgressReceiver* Receiver = nullptr;
+thread_local bool Inside = false;
+
+struct Within {
+    Within() { Inside = true; }
+    ~Within() { Inside = false; }
+};
 
 } // namespace
 
-TProgressScope::TProgressScope(TProgressReceiver receiver)
-    : receiver_(std::move(receiver)), previous_(Current) {
+TProgressScope::TProgressScope(TProgressReceiver receiver, TProgressWaiting waiting)
+    : receiver_(std::move(receiver)), waiting_(std::move(waiting)), previous_(Current) {
     Current = this;
-    Receiver = &receiver_;
 }
 
 TProgressScope::~TProgressScope() {
     Current = previous_;
-    Receiver = previous_ ? &previous_->receiver_ : nullptr;
 }
 
 void ReportProgress(std::size_t done, std::size_t total) {
-    if (Receiver && *Receiver)
-        (*Receiver)(done, total);
+    if (!Current || Inside || !Current->receiver_)
+        return;
+    Within within;
+    Current->receiver_(done, total);
+}
+
+bool ProgressWaits() {
+    return Current && !Inside && Current->waiting_;
+}
+
+void ProgressWaiting() {
+    if (!ProgressWaits())
+        return;
+    Within within;
+    Current->waiting_();
 }
 
 } // namespace platform

@@ -3,6 +3,8 @@
 // the fault seam, descriptors that close themselves, paths, temporary files.
 #pragma once
 
+#include "platform/base/Parallel.h"
+#include "platform/base/Progress.h"
 #include "platform/base/SafeWrite.h"
 
 #include <cerrno>
@@ -25,6 +27,18 @@ template <class F> auto Sys(TSysCall call, F f) -> decltype(f()) {
     if (const int error = InjectedError(call)) {
         errno = error;
         return decltype(f())(-1);
+    }
+    // A flush can take as long as the writing did: a thread that keeps a window alive hands
+    // it to a thread of the pool and paints meanwhile.
+    if (call == TSysCall::Fsync && ProgressWaits()) {
+        decltype(f()) result{};
+        int error = 0;
+        ParallelFor(std::size_t(1), [&](std::size_t) {
+            result = f();
+            error = errno;
+        });
+        errno = error;
+        return result;
     }
     return f();
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/base/SystemMemory.h"
 
+#include "platform/base/Parallel.h"
+
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -44,8 +46,19 @@ void* SystemAlloc(std::size_t bytes, bool populate, bool huge) {
         ::madvise(room, bytes, MADV_HUGEPAGE);
     }
 #ifdef MADV_POPULATE_WRITE
-    if (populate)
-        ::madvise(room, bytes, MADV_POPULATE_WRITE);
+    // The pages of a large block are made on the cores, each its stretch: the system zeroes
+    // them, which at a catalog's size takes long enough to be seen.
+    if (populate) {
+        constexpr std::size_t Stretch = std::size_t(32) << 20;
+        if (bytes < 2 * Stretch) {
+            ::madvise(room, bytes, MADV_POPULATE_WRITE);
+        } else {
+            ParallelFor((bytes + Stretch - 1) / Stretch, [&](std::size_t i) {
+                ::madvise(room + i * Stretch, std::min(Stretch, bytes - i * Stretch),
+                          MADV_POPULATE_WRITE);
+            });
+        }
+    }
 #else
     (void)populate;
 #endif

@@ -2,6 +2,7 @@
 #include "platform/ui/Application.h"
 
 #include "platform/base/DataFile.h"
+#include "platform/ui/CommandProgress.h"
 #include "platform/ui/QtBridge.h"
 #include "platform/ui/ScriptedUser.h"
 
@@ -14,6 +15,7 @@
 
 #include <cmath>
 #include <exception>
+#include <optional>
 
 namespace platform {
 
@@ -112,8 +114,11 @@ void TApplication::Initialize(int& argc, char** argv) {
     InstallSessionEnd();
     if (!impl_->idle)
         if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
-            impl_->idle = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock,
-                                           [this] { Idle(); });
+            impl_->idle =
+                QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [this] {
+                    TCommandProgress::EventLoopWaits();
+                    Idle();
+                });
 }
 
 void TApplication::Adopt(TForm* form) {
@@ -144,6 +149,10 @@ void TApplication::DestroyForms() {
 }
 
 bool TApplication::Dispatch(const std::function<void()>& handler) {
+    // Every command, and only the outermost, runs as one that may run long.
+    std::optional<TCommandProgress> command;
+    if (!TCommandProgress::Running())
+        command.emplace();
     try {
         handler();
         return true;

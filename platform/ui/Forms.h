@@ -8,6 +8,7 @@
 #include "platform/base/Font.h"
 #include "platform/base/StringList.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -169,6 +170,17 @@ private:
 class TBevel : public TControl {
 public:
     explicit TBevel(TWinParent* parent);
+};
+
+// How far a long command has come; its form shows it while the command runs (TForm's
+// SetProgressBar), and it is hidden otherwise.
+class TProgressBar : public TControl {
+public:
+    explicit TProgressBar(TWinParent* parent);
+    // done of total; total 0: the end is not known.
+    void SetProgress(std::size_t done, std::size_t total);
+    // Whether it would be seen if shown: what holds it is on screen.
+    bool InSight() const;
 };
 
 class TImage : public TControl {
@@ -371,6 +383,10 @@ public:
     void SetTabOrder(std::initializer_list<TControl*> controls);
     // Re-asks WMGetMinMaxInfo and applies the limits.
     void UpdateSizeLimits();
+    // Where the main form shows the progress of a command that runs long; without one, or
+    // with it out of sight, a small progress window does.
+    void SetProgressBar(TProgressBar* bar) { progressBar_ = bar; }
+    TProgressBar* ProgressBar() const { return progressBar_; }
     // The window icon from every picture in a folder (a resource folder too), one per size.
     void SetIconFromFolder(const std::string& folder);
 
@@ -430,6 +446,7 @@ private:
     bool sessionAgreed_ = false;
     bool ended_ = false;
     TControl* activeControl_ = nullptr;
+    TProgressBar* progressBar_ = nullptr;
 };
 
 } // namespace platform

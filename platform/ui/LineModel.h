@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/base/StringList.h"
+#include "platform/base/Win1252.h"
 #include "platform/ui/QtBridge.h"
 
 #include <QAbstractItemView>
@@ -33,17 +34,64 @@ public:
     TSortedLines lines{true};
     std::function<std::string(const std::string&)> rowText;
 
+    // While the lines change in one go, other cores may be moving them: the window, painted
+    // meanwhile, sees no rows.
     int rowCount(const QModelIndex& parent) const override {
-        return parent.isValid() ? 0 : lines.Count();
+        return parent.isValid() || changing_ ? 0 : lines.Count();
     }
 
     QVariant data(const QModelIndex& index, int role) const override {
+        if (changing_)
+            return {};
         if (role == Qt::DisplayRole && index.row() >= 0 && index.row() < lines.Count())
             return FromAnsi(lines.Get(index.row()));
         if (role == Qt::AccessibleTextRole && rowText && index.row() >= 0 &&
             index.row() < lines.Count())
             return FromAnsi(rowText(lines.Get(index.row())));
         return {};
+    }
+
+    // What typing in the list looks for: the first row from start on, wrapping round, whose
+    // text begins with the letters typed, letter case ignored. Qt's own search would make a
+    // text of every row on the way; this one compares the bytes on all cores, each folded as
+    // Qt folds the character it stands for, with the same answer.
+    QModelIndexList match(const QModelIndex& start, int role, const QVariant& value, int hits,
+                          Qt::MatchFlags flags) const override {
+        if (role != Qt::DisplayRole || hits != 1 ||
+            flags != (Qt::MatchStartsWith | Qt::MatchWrap) || !start.isValid() ||
+            start.model() != this || changing_ || value.typeId() != QMetaType::QString)
+            return QAbstractListModel::match(start, role, value, hits, flags);
+        const QString key = value.toString();
+        std::vector<char16_t> folded(std::size_t(key.size()));
+        for (qsizetype i = 0; i < key.size(); ++i)
+            folded[std::size_t(i)] = key[i].toCaseFolded().unicode();
+        static const std::vector<char16_t> byteFolded = [] {
+            std::vector<char16_t> table(256);
+            for (int b = 0; b < 256; ++b)
+                table[std::size_t(b)] =
+                    QChar(char16_t(Win1252ToUnicode(static_cast<unsigned char>(b))))
+                        .toCaseFolded()
+                        .unicode();
+            return table;
+        }();
+        const auto begins = [&](std::string_view line) {
+            if (line.size() < folded.size())
+                return false;
+            for (std::size_t i = 0; i < folded.size(); ++i)
+                if (byteFolded[static_cast<unsigned char>(line[i])] != folded[i])
+                    return false;
+            return true;
+        };
+        const int from = start.row();
+        int row = lines.FindFrom(from, begins);
+        if (row < 0 && from > 0) {
+            row = lines.FindFrom(0, begins);
+            if (row >= from)
+                row = -1;
+        }
+        if (row < 0)
+            return {};
+        return {index(row, start.column())};
     }
 
     void Insert(int row, std::string_view line) {
@@ -62,13 +110,16 @@ public:
 
     template <class F> void Reset(F change) {
         beginResetModel();
+        changing_ = true;
         try {
             change();
         } catch (...) {
+            changing_ = false;
             Recount();
             endResetModel();
             throw;
         }
+        changing_ = false;
         Recount();
         endResetModel();
     }
@@ -97,6 +148,7 @@ private:
 
     std::vector<int> lengths_;
     std::size_t longest_ = 0;
+    bool changing_ = false;
 };
 
 class RowDelegate : public QStyledItemDelegate {

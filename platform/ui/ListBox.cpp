@@ -8,9 +8,14 @@
 #include <QKeyEvent>
 #include <QListView>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPersistentModelIndex>
+#include <QScrollBar>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <climits>
 #include <stdexcept>
 #include <string>
 
@@ -18,18 +23,214 @@ namespace platform {
 
 namespace {
 
+// Rows of one height, laid out by arithmetic: where a row stands, which row is at a point
+// and how far the list scrolls follow from its number, so ten million rows are as quick to
+// show, scroll and change as ten. Qt's own list view would lay every row out again, in
+// batches between events, after each row added or taken away. It stays a list view to all
+// that looks at it (a screen reader, a test); only its layout is its own.
 class LineView : public QListView {
 public:
-    explicit LineView(QWidget* parent) : QListView(parent) {}
+    explicit LineView(QWidget* parent) : QListView(parent) { setVerticalScrollMode(ScrollPerItem); }
 
-    // A large list is laid out in batches while events run, and a row beyond the batches
-    // done has no place to scroll to yet: the view goes there once the layout reaches it.
+    // After rows went: the scroll range follows at once.
+    void RowsRemoved() {
+        updateGeometries();
+        viewport()->update();
+    }
+
+    // A view that has no size yet, or no room, scrolls there once it has.
     void ScrollToWhenLaidOut(const QModelIndex& index) {
         pending_ = index;
         ScrollToPending();
     }
 
+    QRect visualRect(const QModelIndex& index) const override {
+        if (!Ours(index))
+            return {};
+        const QSize row = RowSize();
+        const qint64 y = qint64(index.row() - TopRow()) * row.height();
+        constexpr qint64 Far = qint64(1) << 30;
+        return QRect(-horizontalOffset(), int(std::clamp(y, -Far, Far)), RowWidth(row),
+                     row.height());
+    }
+
+    QModelIndex indexAt(const QPoint& point) const override {
+        if (!model() || point.y() < 0)
+            return {};
+        const QSize row = RowSize();
+        const qint64 at = TopRow() + qint64(point.y() / row.height());
+        const int x = point.x() + horizontalOffset();
+        if (at >= Rows() || x < 0 || x >= RowWidth(row))
+            return {};
+        return model()->index(int(at), modelColumn(), rootIndex());
+    }
+
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override {
+        if (!Ours(index))
+            return;
+        UpdateScrollRanges();
+        const int row = index.row();
+        const int top = TopRow();
+        const int full = FullRows();
+        int want = top;
+        switch (hint) {
+        case EnsureVisible:
+            if (row < top)
+                want = row;
+            else if (row >= top + full)
+                want = row - full + 1;
+            break;
+        case PositionAtTop:
+            want = row;
+            break;
+        case PositionAtBottom:
+            want = row - full + 1;
+            break;
+        case PositionAtCenter:
+            want = row - full / 2;
+            break;
+        }
+        verticalScrollBar()->setValue(want);
+        viewport()->update();
+    }
+
 protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers) override {
+        const int rows = Rows();
+        if (rows == 0)
+            return {};
+        const QModelIndex current = currentIndex();
+        if (!current.isValid())
+            return model()->index(0, modelColumn(), rootIndex());
+        const int row = current.row();
+        const int page = std::max(1, (viewport()->height() - 1) / RowSize().height());
+        int to = row;
+        switch (action) {
+        case MoveUp:
+        case MovePrevious:
+            to = row - 1;
+            break;
+        case MoveDown:
+        case MoveNext:
+            to = row + 1;
+            break;
+        case MovePageUp:
+            to = row - page;
+            break;
+        case MovePageDown:
+            to = row + page;
+            break;
+        case MoveHome:
+            to = 0;
+            break;
+        case MoveEnd:
+            to = rows - 1;
+            break;
+        case MoveLeft:
+        case MoveRight:
+            break;
+        }
+        return model()->index(std::clamp(to, 0, rows - 1), modelColumn(), rootIndex());
+    }
+
+    int horizontalOffset() const override { return horizontalScrollBar()->value(); }
+    int verticalOffset() const override {
+        return int(std::min<qint64>(qint64(TopRow()) * RowSize().height(), INT_MAX));
+    }
+    bool isIndexHidden(const QModelIndex&) const override { return false; }
+
+    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags flags) override {
+        if (!model() || Rows() == 0)
+            return;
+        const QRect r = rect.normalized();
+        const int h = RowSize().height();
+        const int first = std::clamp(TopRow() + std::max(0, r.top()) / h, 0, Rows() - 1);
+        const int last = std::clamp(TopRow() + std::max(0, r.bottom()) / h, 0, Rows() - 1);
+        const QItemSelection selection(model()->index(first, modelColumn(), rootIndex()),
+                                       model()->index(last, modelColumn(), rootIndex()));
+        selectionModel()->select(selection, flags);
+    }
+
+    QRegion visualRegionForSelection(const QItemSelection& selection) const override {
+        // Only rows in sight can need painting.
+        const int top = TopRow();
+        const int bottom = top + FullRows() + 1;
+        QRegion region;
+        for (const QItemSelectionRange& range : selection) {
+            if (range.parent() != rootIndex() || range.left() > modelColumn() ||
+                range.right() < modelColumn())
+                continue;
+            const int first = std::max(range.top(), top);
+            const int last = std::min(range.bottom(), bottom);
+            if (first > last)
+                continue;
+            const QRect a = visualRect(model()->index(first, modelColumn(), rootIndex()));
+            const QRect b = visualRect(model()->index(last, modelColumn(), rootIndex()));
+            region += a.united(b);
+        }
+        return region;
+    }
+
+    // As Qt's list view paints its rows, for the rows in the area only.
+    void paintEvent(QPaintEvent* event) override {
+        if (!model())
+            return;
+        QPainter painter(viewport());
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        const QStyle::State state = option.state;
+        const bool enabled = state & QStyle::State_Enabled;
+        const QSize row = RowSize();
+        const int top = TopRow();
+        const QRect area = event->rect();
+        const int first = top + std::max(0, area.top()) / row.height();
+        const int last =
+            int(std::min<qint64>(Rows() - 1, top + qint64(area.bottom()) / row.height()));
+        const QModelIndex current = currentIndex();
+        const bool focus = (hasFocus() || viewport()->hasFocus()) && current.isValid();
+        QItemSelectionModel* selection = selectionModel();
+        for (int r = first; r <= last; ++r) {
+            const QModelIndex index = model()->index(r, modelColumn(), rootIndex());
+            option.rect = visualRect(index);
+            option.state = state;
+            if (selection && selection->isSelected(index))
+                option.state |= QStyle::State_Selected;
+            if (enabled)
+                option.palette.setCurrentColorGroup(QPalette::Normal);
+            if (focus && index == current)
+                option.state |= QStyle::State_HasFocus;
+            itemDelegateForIndex(index)->paint(&painter, option, index);
+        }
+    }
+
+    void updateGeometries() override {
+        UpdateScrollRanges();
+        QAbstractItemView::updateGeometries();
+        ScrollToPending();
+    }
+
+    // Nothing to lay out: the geometry follows from the number of rows.
+    void doItemsLayout() override { QAbstractItemView::doItemsLayout(); }
+
+    void scrollContentsBy(int dx, int dy) override {
+        viewport()->scroll(dx,
+                           int(std::clamp<qint64>(qint64(dy) * RowSize().height(),
+                                                  -viewport()->height(), viewport()->height())));
+    }
+
+    QSize viewportSizeHint() const override { return QAbstractItemView::viewportSizeHint(); }
+
+    void rowsInserted(const QModelIndex& parent, int start, int end) override {
+        QListView::rowsInserted(parent, start, end);
+        updateGeometries();
+        viewport()->update();
+    }
+
+    void reset() override {
+        QListView::reset();
+        updateGeometries();
+    }
+
     // With no row selected, the first key that moves selects a row: End the last, the others
     // the first. Qt would move on from the row under its focus frame, which is not selected.
     void keyPressEvent(QKeyEvent* event) override {
@@ -72,15 +273,46 @@ protected:
         QListView::wheelEvent(event);
     }
 
-    // Runs after every batch of the layout, and when the view changes size.
-    void updateGeometries() override {
-        QListView::updateGeometries();
-        ScrollToPending();
+private:
+    bool Ours(const QModelIndex& index) const {
+        return index.isValid() && index.model() == model() && index.parent() == rootIndex() &&
+               index.row() < Rows();
+    }
+    int Rows() const { return model() ? model()->rowCount(rootIndex()) : 0; }
+    int TopRow() const { return verticalScrollBar()->value(); }
+
+    // Every row has the size of the first, which the delegate gives all of them.
+    QSize RowSize() const {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        const QModelIndex first =
+            model() ? model()->index(0, modelColumn(), rootIndex()) : QModelIndex();
+        QSize size = itemDelegate() ? itemDelegate()->sizeHint(option, first) : QSize();
+        if (size.height() < 1)
+            size.setHeight(std::max(1, fontMetrics().height()));
+        return size;
+    }
+    // A row reaches across the view at least, as Qt's list view draws it.
+    int RowWidth(const QSize& row) const { return std::max(row.width(), viewport()->width()); }
+    // The rows the view shows whole, at least one.
+    int FullRows() const { return std::max(1, viewport()->height() / RowSize().height()); }
+
+    void UpdateScrollRanges() {
+        const QSize row = RowSize();
+        const int full = FullRows();
+        QScrollBar* v = verticalScrollBar();
+        v->setSingleStep(1);
+        v->setPageStep(full);
+        v->setRange(0, std::max(0, Rows() - full));
+        QScrollBar* h = horizontalScrollBar();
+        const int width = viewport()->width();
+        h->setSingleStep(std::max(1, fontMetrics().averageCharWidth() * 2));
+        h->setPageStep(std::max(1, width));
+        h->setRange(0, Rows() > 0 ? std::max(0, row.width() - width) : 0);
     }
 
-private:
     void ScrollToPending() {
-        if (!pending_.isValid())
+        if (!pending_.isValid() || viewport()->height() < RowSize().height())
             return;
         const QModelIndex at = pending_;
         scrollTo(at);
@@ -114,8 +346,8 @@ TListBox::TListBox(TWinParent* parent)
     view->setTextElideMode(Qt::ElideNone);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    view->setLayoutMode(QListView::Batched);
-    view->setBatchSize(4096);
+    QObject::connect(impl_->model, &QAbstractItemModel::rowsRemoved, view,
+                     [view] { view->RowsRemoved(); });
     QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, Context(),
                      [this] {
                          if (!impl_->programmatic)

@@ -3,6 +3,7 @@
 // SIGTERM and SIGHUP only write their number into a pipe; the event loop reads it and ends
 // the program as the session's end. The session manager's logout comes through Qt.
 #include "platform/ui/Application.h"
+#include "platform/ui/CommandProgress.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -65,6 +66,12 @@ void TApplication::InstallSessionEnd() {
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         QObject::connect(gui, &QGuiApplication::commitDataRequest, notifier,
                          [this](QSessionManager& manager) {
+                             // In the middle of a command nothing can be asked or saved:
+                             // the logout is called off, and may be tried again after it.
+                             if (TCommandProgress::Pumping()) {
+                                 manager.cancel();
+                                 return;
+                             }
                              // Asking for leave to interact is what lets the program ask.
                              const bool canAsk = manager.allowsInteraction();
                              const bool agreed = QueryEndSession(canAsk);
@@ -81,6 +88,11 @@ bool TApplication::QueryEndSession(bool canAsk) {
 }
 
 void TApplication::EndSessionBySignal() {
+    // A signal that comes in the middle of a command is answered once it has ended.
+    if (TCommandProgress::Pumping()) {
+        TCommandProgress::AfterCommand([this] { EndSessionBySignal(); });
+        return;
+    }
     if (!mainForm_) {
         QCoreApplication::exit(0);
         return;

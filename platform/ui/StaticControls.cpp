@@ -8,6 +8,9 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPixmap>
+#include <QProgressBar>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -93,6 +96,29 @@ TImage::TImage(TWinParent* parent) : TControl(parent, new QLabel(ClientOf(parent
 
 void TImage::SetPicture(const char* const* xpm) {
     static_cast<QLabel*>(widget_)->setPixmap(QPixmap(xpm));
+}
+
+TProgressBar::TProgressBar(TWinParent* parent)
+    : TControl(parent, new QProgressBar(ClientOf(parent))) {
+    auto* bar = static_cast<QProgressBar*>(widget_);
+    bar->setTextVisible(false);
+    bar->hide();
+}
+
+void TProgressBar::SetProgress(std::size_t done, std::size_t total) {
+    auto* bar = static_cast<QProgressBar*>(widget_);
+    // Steps in thousandths: a count of bytes would not fit the bar's int.
+    if (total == 0) {
+        bar->setRange(0, 0);
+        return;
+    }
+    bar->setRange(0, 1000);
+    bar->setValue(int(std::min(done, total) * 1000 / total));
+}
+
+bool TProgressBar::InSight() const {
+    const QWidget* holder = widget_->parentWidget();
+    return holder && holder->isVisible();
 }
 
 } // namespace platform

@@ -3,6 +3,7 @@
 
 #include "core/QivaGlob.h"
 #include "platform/base/TextCompare.h"
+#include "text/QivaStr.h"
 
 #include <gtest/gtest.h>
 
@@ -98,8 +99,10 @@ protected:
     TSettings settings_;
 };
 
-// Lines a catalog edited by hand may hold: short of their columns, or empty.
-const std::vector<std::string> Incomplete = {"DOCS     README", "X", "", "docs", "readme   "};
+// Lines a catalog edited by hand may hold: short of their columns (trailing blanks
+// stripped), or empty.
+const std::vector<std::string> Incomplete = {
+    "DOCS     README", "X", "", "docs", "readme   ", "README   DOCS", "SETUP", "setup    "};
 
 TEST_P(FileNameOrderTest, GivesWhatCollectingInASortedListGives) {
     for (int round = 0; round < 20; ++round) {
@@ -134,11 +137,38 @@ TEST_P(FileNameOrderTest, WritesWhatCollectingInASortedListGivesForLargeLists) {
     }
 }
 
-TEST_P(FileNameOrderTest, LinesShortOfTheirColumnsAreTakenAsTheyStand) {
+TEST_P(FileNameOrderTest, LinesShortOfTheirColumnsAreTakenAsPaddedToThem) {
     const TSortedLines list = ListOf(Incomplete);
     std::vector<std::string> streamed;
     ForEachInFileNameOrder(list, [&](std::string_view line) { streamed.emplace_back(line); });
     EXPECT_EQ(streamed, ListToFnmList(list.ToVector(), true));
+    // Each line's fields stay in their columns: every line given reaches its second
+    // separator, and the name of "DOCS     README" is README.
+    const std::size_t least = std::size_t(Layout.DscPosByGrp) - 1;
+    for (const std::string& line : streamed)
+        EXPECT_GE(line.size(), least) << line;
+    SetByGroup(false);
+    EXPECT_NE(std::find_if(streamed.begin(), streamed.end(),
+                           [](const std::string& line) {
+                               return StrUp(LineFnm(line)) == "README" && LineGrp(line) == "DOCS";
+                           }),
+              streamed.end());
+    SetByGroup(true);
+}
+
+// The catalog of the two lines in file-name order, shown in group order and saved.
+TEST_P(FileNameOrderTest, StrippedLinesSwitchAndSaveWithTheirFieldsInPlace) {
+    const std::string readme = "README" + std::string(Layout.FnmLen - 6, ' ') + " DOCS";
+    TSortedLines list = ListOf({readme, "SETUP"});
+    ChangeDisplayOrder(list, false, true);
+    const std::string grpBlank(Layout.GrpLen + 1, ' ');
+    const std::string setupByGroup = grpBlank + "SETUP" + std::string(Layout.FnmLen - 5, ' ') + " ";
+    const std::string readmeByGroup = "DOCS     README" + std::string(Layout.FnmLen - 6, ' ') + " ";
+    EXPECT_EQ(list.ToVector(), (std::vector<std::string>{setupByGroup, readmeByGroup}));
+    std::string written;
+    WriteInFileNameOrder(list, [&](std::string_view piece) { written += piece; });
+    EXPECT_EQ(written, Bytes({readme + "     ",
+                              "SETUP" + std::string(Layout.FnmLen - 5, ' ') + " " + grpBlank}));
 }
 
 TEST_P(FileNameOrderTest, LinesWhoseSeparatorsAreNotBlanksAreTakenAsTheyStand) {

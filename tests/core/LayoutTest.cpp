@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -329,6 +330,65 @@ TEST_F(LayoutTest, OrderConversionsStayWithin255) {
     ASSERT_EQ(full.size(), 255u);
     EXPECT_EQ(FnmToGrpOrder(full), "G        N        " + Letters(200));
     EXPECT_EQ(GrpToFnmOrder(full).size(), 218u);
+}
+
+// A catalog whose trailing blanks an editor stripped: lines without a description end
+// before their second separator, and their fields must not slide into the next column.
+TEST_F(LayoutTest, ShortLinesKeepTheirColumnsThroughTheOrderConversions) {
+    struct Case {
+        const char* name;
+        std::uint8_t kind;
+        bool fromGroup;
+        std::string line, want;
+    } cases[] = {
+        {"dos, group cut short", ctDos, false, "README   DOCS", "DOCS     README   "},
+        {"dos, name alone", ctDos, false, "SETUP", Blanks(9) + "SETUP    "},
+        {"dos, name and its blanks", ctDos, false, "readme   ", Blanks(9) + "readme   "},
+        {"dos, nothing", ctDos, false, "", Blanks(18)},
+        {"dos, group order, name cut short", ctDos, true, "DOCS     README", "README   DOCS     "},
+        {"dos, group order, group alone", ctDos, true, "docs", Blanks(9) + "docs     "},
+        {"long, group cut short", ctLong, false, AnnualName + Blanks(19) + "DOCS",
+         "DOCS     " + AnnualName + Blanks(19)},
+        {"long, name alone", ctLong, false, AnnualName, Blanks(9) + AnnualName + Blanks(19)},
+        {"long, group order, name cut short", ctLong, true, "DOCS     " + AnnualName,
+         AnnualName + Blanks(19) + "DOCS     "},
+        // A line that reaches its second separator is taken as it stands.
+        {"dos, complete", ctDos, false, "README   DOCS     ", "DOCS     README   "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Use(c.kind, c.fromGroup);
+        const std::string there = c.fromGroup ? GrpToFnmOrder(c.line) : FnmToGrpOrder(c.line);
+        EXPECT_EQ(there, c.want);
+        // Back again, the line comes as the program would have made it.
+        const std::string back = c.fromGroup ? FnmToGrpOrder(there) : GrpToFnmOrder(there);
+        std::string padded = c.line;
+        padded.resize(std::max<std::size_t>(padded.size(), c.kind == ctDos ? 18 : 50), ' ');
+        EXPECT_EQ(back, padded);
+        EXPECT_EQ(LineFnm(back), LineFnm(padded));
+    }
+}
+
+TEST_F(LayoutTest, ShortLinesKeepTheirColumnsThroughTheKindConversion) {
+    struct Case {
+        const char* name;
+        std::string line;
+        std::uint8_t target;
+        std::string want;
+    } cases[] = {
+        {"dos to long, group cut short", "README   DOCS", ctLong,
+         "README" + Blanks(35) + "DOCS" + Blanks(5)},
+        {"dos to long, name alone", "SETUP", ctLong, "SETUP" + Blanks(45)},
+        {"dos to long, nothing", "", ctLong, Blanks(50)},
+        {"long to dos, group cut short", AnnualName + Blanks(19) + "DOCS", ctDos,
+         "ANNUAL R DOCS" + Blanks(5)},
+        {"long to dos, name alone", AnnualName, ctDos, "ANNUAL R" + Blanks(10)},
+        {"long to dos, a name of 8", "setup.ex", ctDos, "SETUP.EX" + Blanks(10)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ConvertLine(c.line, c.target), c.want);
+    }
 }
 
 TEST_F(LayoutTest, ConvertLineBetweenKinds) {

@@ -252,6 +252,13 @@ e2e_expect_no_window() {
     [ -z "$ids" ] || e2e_fail "the window \"$1\" is shown, but none was expected ($2)"
 }
 
+# Fails when a window with the program's own title stays shown: an error box waits for its
+# answer, while a list's popup or a command's progress window, titled the same, goes away.
+e2e_expect_no_box() {
+    e2e_poll 3 eval '[ -z "$(e2e_windows "$E2E_MAIN_TITLE")" ]' ||
+        e2e_fail "the window \"$E2E_MAIN_TITLE\" is shown, but none was expected ($1)"
+}
+
 # Gives the input focus to the window with id $1 and waits until the X server reports it.
 e2e_focus() {
     local id=$1

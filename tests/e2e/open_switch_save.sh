@@ -70,7 +70,7 @@ for catalog in "$dos" "$long"; do
     e2e_log "$kind: open, group order, save"
     open_catalog "$catalog"
     e2e_settle 0.3
-    e2e_expect_no_window "$E2E_MAIN_TITLE" "no error box after opening $catalog"
+    e2e_expect_no_box "no error box after opening $catalog"
     # The files look the same whichever order is shown, so the window must show the switch:
     # another picture in group order, the first one again back in file-name order.
     e2e_steady_shot "$MAIN_WIN" "$E2E_OUT/${kind}_by_name.png"

@@ -304,5 +304,42 @@ TEST_F(DisplayOrderTest, ACatalogOpenedInGroupOrderIsShownInGroupOrder) {
     ExpectOrderShown(true);
 }
 
+// A catalog whose trailing blanks an editor stripped: each line ends before its columns do.
+TEST_F(DisplayOrderTest, StrippedLinesKeepTheirFieldsInGroupOrderAndInTheFileSaved) {
+    const std::string stripped = "README   DOCS\r\nSETUP\r\n";
+    WriteFile(Path("cat.qvc"), stripped);
+    script.File(Path("cat.qvc"));
+    Main().MnuFileOpen.Click();
+    // In file-name order the file's bytes come back as they were.
+    Main().MnuFileSave.Click();
+    EXPECT_EQ(ReadFile(Path("cat.qvc")), stripped);
+
+    Main().MnuOptionsGrpOrder.Click();
+    EXPECT_EQ(ListLines(), (Lines{DosByGrp("", "SETUP", ""), DosByGrp("DOCS", "README", "")}));
+    Main().ListBox.SetItemIndex(1);
+    EXPECT_EQ(LineFnm(Main().ListBox.Items(1)), "README");
+    EXPECT_EQ(LineGrp(Main().ListBox.Items(1)), "DOCS");
+    Main().MnuFileSave.Click();
+    EXPECT_EQ(ReadFile(Path("cat.qvc")), Crlf({Dos("README", "DOCS", ""), Dos("SETUP", "", "")}));
+
+    Main().MnuOptionsGrpOrder.Click();
+    EXPECT_EQ(ListLines(), (Lines{Dos("README", "DOCS", ""), Dos("SETUP", "", "")}));
+    EXPECT_EQ(Main().ListBox.ItemIndex(), 0);
+    EXPECT_TRUE(script.Boxes.empty());
+}
+
+TEST_F(DisplayOrderTest, StrippedLinesOpenedInGroupOrderAndSavedAsLongNamesKeepTheirFields) {
+    Main().Settings.ByGroup = true;
+    WriteFile(Path("cat.qvc"), "README   DOCS\r\nSETUP\r\n");
+    script.File(Path("cat.qvc"));
+    Main().MnuFileOpen.Click();
+    EXPECT_EQ(ListLines(), (Lines{DosByGrp("", "SETUP", ""), DosByGrp("DOCS", "README", "")}));
+    script.File(Path("cat.qve"));
+    Main().MnuFileSaveAs.Click();
+    EXPECT_EQ(ReadFile(Path("cat.qve")), Crlf({Long("README", "DOCS", ""), Long("SETUP", "", "")}));
+    EXPECT_EQ(ListLines(), (Lines{LongByGrp("", "SETUP", ""), LongByGrp("DOCS", "README", "")}));
+    EXPECT_TRUE(script.Boxes.empty());
+}
+
 } // namespace
 } // namespace qiva::testing

@@ -11,6 +11,7 @@
 #include "tests/support/Script.h"
 #include "tests/support/Widgets.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -609,6 +610,66 @@ TEST_F(FrameworkTest, EditShowsAndReturnsCodePageBytes) {
     dlg.Edit.SetCharCase(TEditCharCase::ecUpperCase);
     dlg.Edit.SetText("abc\xE9");
     EXPECT_EQ(dlg.Edit.Text(), "ABC\xE9");
+}
+
+class TListForm : public TForm {
+public:
+    TListForm() : TForm(TFormStyle::fsMainWindow) {
+        NameComponents({{this, "ListForm"}, {&List, "List"}});
+        List.SetAlign(TAlign::alClient);
+    }
+    TListBox List{this};
+};
+
+// Typing in the list goes to the first row from the current one on, wrapping round, that
+// begins with what was typed, letter case ignored as Qt ignores it, whatever the code page
+// holds: the answer of Qt's own row-by-row search, found without making a text of each row.
+TEST_F(FrameworkTest, TypingInTheListFindsWhatQtsOwnSearchFinds) {
+    TListForm form;
+    std::vector<std::string> lines = {"readme",
+                                      "README.TXT",
+                                      "Setup",
+                                      "\xC9t\xE9",
+                                      "\xE9TAT",
+                                      "\x8A"
+                                      "a",
+                                      "\x9A"
+                                      "b",
+                                      "\xFF"
+                                      "end",
+                                      "\x9F"
+                                      "END",
+                                      "stra\xDF"
+                                      "e",
+                                      "STRASSE",
+                                      "",
+                                      "zz"};
+    for (int i = 0; i < 40000; ++i)
+        lines.push_back("n" + std::to_string(i));
+    form.List.AddBulk([&](const std::function<void(std::string_view)>& add) {
+        for (const std::string& line : lines)
+            add(line);
+    });
+    auto* view = WidgetOf<QAbstractItemView>(form, form.List);
+    ASSERT_NE(view, nullptr);
+    QAbstractItemModel* model = view->model();
+    const int rows = model->rowCount();
+    const QStringList keys = {"r",      "READ",    "readme.", "s",       "\u00E9",     "\u00C9T",
+                              "\u0161", "\u0160B", "\u00FF",  "\u0178e", "stra\u00DF", "N3999",
+                              "n",      "",        "~",       "zz",      "\u4E00",     "STRASSE"};
+    for (const QString& key : keys) {
+        for (const int start : {0, 1, 5, rows / 2, rows - 1}) {
+            SCOPED_TRACE(key.toStdString() + " from " + std::to_string(start));
+            const QModelIndex at = model->index(start, 0);
+            const Qt::MatchFlags flags = Qt::MatchStartsWith | Qt::MatchWrap;
+            EXPECT_EQ(model->match(at, Qt::DisplayRole, key, 1, flags),
+                      model->QAbstractItemModel::match(at, Qt::DisplayRole, key, 1, flags));
+        }
+    }
+    form.Show();
+    view->setFocus();
+    QTest::keyClicks(view, "se");
+    EXPECT_EQ(form.List.Items(form.List.ItemIndex()), "Setup");
 }
 
 } // namespace

@@ -10,7 +10,6 @@
 #include "dialogs/QivaStxt.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QLabel>
@@ -19,6 +18,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cstdio>
@@ -481,8 +481,8 @@ TEST_F(ViewStatesTest, HintsOptionDecidesWhetherToolTipsShow) {
 // ---------------------------------------------------------------------------------------
 // The selected entry in sight
 
-// A large catalog is laid out in batches after it loads or changes: the entry that Add,
-// Change or a find selects comes into sight all the same, at any size.
+// The entry that Add, Change or a find selects comes into sight at once, at any size: the
+// list's layout follows from its number of rows, with nothing laid out in batches later.
 class InSightTest : public ViewStatesTest, public ::testing::WithParamInterface<int> {
 protected:
     static std::string Name(int i) {
@@ -564,18 +564,46 @@ TEST_P(InSightTest, TheSelectedEntryComesIntoSightAfterAddChangeAndEveryFind) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        // Each right after the catalog is read, while its layout has only begun.
+        // Each right after the catalog is read, before any event has run.
         Main().LoadCatalog(path, ctDos);
         c.act();
         ASSERT_GE(Main().ListBox.ItemIndex(), 0);
         EXPECT_EQ(LineFnm(Main().ListBox.Items(Main().ListBox.ItemIndex())), c.selected);
-        // The layout goes on batch by batch while events run.
-        QElapsedTimer waited;
-        waited.start();
-        while (!inSight() && waited.elapsed() < 20000)
-            QApplication::processEvents();
         EXPECT_TRUE(inSight());
     }
+
+    // The keys, the wheel and the scroll bar move the list at once too, before and after a
+    // row is added.
+    Main().LoadCatalog(path, ctDos);
+    QScrollBar* bar = view->verticalScrollBar();
+    const int rowHeight = view->visualRect(view->model()->index(0, 0)).height();
+    const int full = view->viewport()->height() / rowHeight;
+    const auto key = [&](Qt::Key k) { QTest::keyClick(view, k); };
+    const auto rowInSight = [&](int row) { return Main().ListBox.ItemIndex() == row && inSight(); };
+    EXPECT_EQ(bar->maximum(), n - full) << "the whole list can be scrolled through at once";
+    key(Qt::Key_End);
+    EXPECT_TRUE(rowInSight(n - 1));
+    key(Qt::Key_Home);
+    EXPECT_TRUE(rowInSight(0));
+    key(Qt::Key_PageDown);
+    EXPECT_GT(Main().ListBox.ItemIndex(), 1);
+    EXPECT_TRUE(inSight());
+    typed([](TForm& f) { dynamic_cast<TDlgAdd&>(f).TxtFnm.SetText("M"); });
+    Main().MnuEditAdd.Click();
+    EXPECT_TRUE(inSight());
+    EXPECT_EQ(bar->maximum(), n + 1 - full);
+    key(Qt::Key_End);
+    EXPECT_TRUE(rowInSight(n));
+    key(Qt::Key_Up);
+    EXPECT_TRUE(rowInSight(n - 1));
+    bar->setValue(n / 2);
+    EXPECT_EQ(view->indexAt(QPoint(1, 1)).row(), n / 2);
+    EXPECT_EQ(view->indexAt(QPoint(1, rowHeight * 2 + 1)).row(), n / 2 + 2);
+    const QPoint middle = view->viewport()->rect().center();
+    QWheelEvent wheel(middle, view->viewport()->mapToGlobal(middle), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view->viewport(), &wheel);
+    EXPECT_EQ(bar->value(), n / 2 + QApplication::wheelScrollLines());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, InSightTest, ::testing::Values(10'000, 1'000'000),
