@@ -6,6 +6,8 @@
 #include "platform/base/FileErrors.h"
 #include "platform/base/TextFile.h"
 
+#include "tests/support/FileMeta.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -32,6 +34,7 @@
 #include <vector>
 
 using namespace platform;
+using testkit::Xattrs;
 namespace fs = std::filesystem;
 
 namespace {
@@ -77,21 +80,6 @@ struct stat Stat(const std::string& path) {
     struct stat st {};
     EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
     return st;
-}
-
-std::map<std::string, std::string> Xattrs(const std::string& path) {
-    std::map<std::string, std::string> result;
-    char names[4096];
-    const ssize_t size = ::llistxattr(path.c_str(), names, sizeof names);
-    for (ssize_t at = 0; size > 0 && at < size;) {
-        const std::string name = names + at;
-        at += ssize_t(name.size()) + 1;
-        char value[4096];
-        const ssize_t got = ::lgetxattr(path.c_str(), name.c_str(), value, sizeof value);
-        if (got >= 0 && name.rfind("security.", 0) != 0)
-            result[name] = std::string(value, std::size_t(got));
-    }
-    return result;
 }
 
 // An access list in the kernel's own form: a version, then tag, permissions and id of each

@@ -5,6 +5,8 @@
 // replaced; whatever the old file carried is kept.
 #include "tests/saving/Driver.h"
 
+#include "tests/support/FileMeta.h"
+
 #include <gtest/gtest.h>
 
 #include <pwd.h>
@@ -27,6 +29,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using testkit::Xattrs;
+
 const std::string OldCatalog = "ALPHA    DOCS     first\r\nBETA              second\r\n";
 const std::string NewCatalog = OldCatalog + "ZZADDED  NEW      an entry that comes and goes\r\n";
 const std::string OldGroups = "DOCS\r\n";
@@ -44,21 +48,6 @@ struct stat Lstat(const std::string& path) {
     struct stat st {};
     EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
     return st;
-}
-
-std::map<std::string, std::string> Xattrs(const std::string& path) {
-    std::map<std::string, std::string> result;
-    char names[4096];
-    const ssize_t size = ::llistxattr(path.c_str(), names, sizeof names);
-    for (ssize_t at = 0; size > 0 && at < size;) {
-        const std::string name = names + at;
-        at += ssize_t(name.size()) + 1;
-        char value[4096];
-        const ssize_t got = ::lgetxattr(path.c_str(), name.c_str(), value, sizeof value);
-        if (got >= 0 && name.rfind("security.", 0) != 0)
-            result[name] = std::string(value, std::size_t(got));
-    }
-    return result;
 }
 
 class PermissionTest;
