@@ -151,8 +151,7 @@ public:
                 continue;
             previous = line;
             previousKey = key;
-            piece.Append(Name(line)).Append(' ').Append(Group(line)).Append(' ');
-            piece.Append(Description(line)).Append("\r\n");
+            Put(line, piece);
         }
     }
 
@@ -177,6 +176,29 @@ private:
     }
     std::string_view Description(std::string_view line) const {
         return line.substr(layout_.DscPosByGrp - 1u, layout_.DscLen);
+    }
+
+    // The line in file-name order, with CR LF. The name and the group with their blanks take
+    // as many bytes in either order, so a description its width does not cut is copied with
+    // the whole line, in one go, and the two columns before it put right.
+    void Put(std::string_view line, platform::TPiece& piece) const {
+        const std::size_t fnm = layout_.FnmLen, grp = layout_.GrpLen;
+        const std::size_t head = std::size_t(layout_.DscPosByGrp) - 1u;
+        const std::string_view name = Name(line), group = Group(line);
+        if (head != fnm + grp + 2 || line.size() > head + layout_.DscLen || name.size() != fnm ||
+            group.size() != grp) {
+            piece.Append(name).Append(' ').Append(group).Append(' ');
+            piece.Append(Description(line)).Append("\r\n");
+            return;
+        }
+        char* out = piece.Extend(line.size() + 2);
+        std::memcpy(out, line.data(), line.size());
+        std::memcpy(out, name.data(), fnm);
+        out[fnm] = ' ';
+        std::memcpy(out + fnm + 1, group.data(), grp);
+        out[fnm + 1 + grp] = ' ';
+        out[line.size()] = '\r';
+        out[line.size() + 1] = '\n';
     }
 
     // The first eight bytes of the name, folded, as a number that sorts as they do.

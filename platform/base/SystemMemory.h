@@ -118,6 +118,14 @@ public:
         return *this;
     }
     TPiece& Append(char c) { return Append(std::string_view(&c, 1)); }
+    // The next `count` bytes, added to the piece for the caller to fill.
+    char* Extend(std::size_t count) {
+        if (capacity_ - size_ < count)
+            Grow(size_ + count);
+        char* at = data_ + size_;
+        size_ += count;
+        return at;
+    }
 
 private:
     void Grow(std::size_t least, bool exactly = false);
