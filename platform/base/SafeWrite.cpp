@@ -6,6 +6,8 @@
 
 #include <fcntl.h>
 #include <sys/xattr.h>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace platform {
@@ -15,6 +17,17 @@ using namespace safewrite;
 namespace {
 
 constexpr const char* AclAccess = "system.posix_acl_access";
+constexpr off_t LargeFile = off_t(16) << 20;
+
+// Closes the file on a thread of its own, or here when no thread can be had.
+void CloseAside(TFd fd) {
+    if (!fd)
+        return;
+    try {
+        std::thread([held = std::move(fd)] {}).detach();
+    } catch (const std::system_error&) {
+    }
+}
 
 bool InOwnGroups(gid_t gid) {
     if (gid == ::getegid())
@@ -155,6 +168,12 @@ void Replace(const TTarget& target, const std::function<void(const TByteSink&)>&
         throw EFCreateError(target.path);
     if (!temp.fd.Close())
         throw EWriteError(target.path);
+    // The rename that takes the last name of a large file frees its blocks, which some file
+    // systems take a good part of a second over. Held open, the old file is freed when it is
+    // closed, once the save is whole; a file that cannot be opened is freed in the rename.
+    TFd old;
+    if (target.exists && target.st.st_size >= LargeFile)
+        old = TFd(::open(target.real.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (Sys(TSysCall::Rename, [&] {
             return ::renameat(folder.get(), temp.name.c_str(), folder.get(), target.name.c_str());
         }) != 0)
@@ -163,6 +182,7 @@ void Replace(const TTarget& target, const std::function<void(const TByteSink&)>&
     // Makes the rename itself durable. The new content is in place and whole already, so a
     // failure here is not a failed save.
     Sys(TSysCall::Fsync, [&] { return ::fsync(folder.get()); });
+    CloseAside(std::move(old));
 }
 
 } // namespace

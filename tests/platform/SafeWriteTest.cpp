@@ -377,6 +377,30 @@ TEST_F(SafeWriteTest, HardLinksStayOneFile) {
     EXPECT_EQ(Entries(), (std::set<std::string>{"cat.qvc", "other.qvc"}));
 }
 
+// The old file of a large save is freed only once the save is done, and then it is: no
+// descriptor of it stays open, so its room comes back.
+TEST_F(SafeWriteTest, ALargeFileReplacedIsLetGoOnceTheSaveIsDone) {
+    const auto open = [] {
+        return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{});
+    };
+    const std::string path = Path("cat.qvc");
+    const Lines old = Catalog('o', 200000);
+    Write(path, old);
+    ASSERT_GE(fs::file_size(path), 16u << 20);
+    const auto before = open();
+    const ino_t inode = Stat(path).st_ino;
+
+    Write(path, {"new"});
+
+    EXPECT_EQ(Slurp(path), "new\r\n");
+    EXPECT_NE(Stat(path).st_ino, inode);
+    EXPECT_EQ(Entries(), std::set<std::string>{"cat.qvc"});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (open() != before && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(open(), before);
+}
+
 TEST_F(SafeWriteTest, PermissionsOfFileAndFolderDecide) {
     if (::geteuid() == 0)
         GTEST_SKIP() << "permission bits do not stop the superuser; the suite runs this program "
