@@ -362,10 +362,15 @@ int main(int argc, char** argv) {
                 main.ListBox.SetItemIndex(-1);
                 find("find_again", main.MnuSearchFindAgain, nullptr);
 
+                // Each save starts on a quiet disk: the blocks that earlier runs wrote or let
+                // go are on the disk first, so that no save waits for another's.
                 runner.Measure("to_group", [&] { main.MnuOptionsGrpOrder.Click(); });
+                ::sync();
                 runner.Measure("save_group", [&] { main.MnuFileSave.Click(); });
                 runner.Measure("to_filename", [&] { main.MnuOptionsGrpOrder.Click(); });
+                ::sync();
                 runner.Measure("save_fnm", [&] { main.MnuFileSave.Click(); });
+                ::sync();
                 runner.Measure("save_as", [&] {
                     script.File(stem + otherExt);
                     if (kind == ctLong)

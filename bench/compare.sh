@@ -68,8 +68,11 @@ for n in $SIZES; do
                     >>"$WORK/prog.txt"
             s=$(timed "${PIN[@]}" env LC_ALL=C sort -f -s --parallel=1 -o /dev/null "$file")
             g=$(timed "${PIN[@]}" env LC_ALL=C.UTF-8 grep -c -i -e "$KEY" "$file")
+            # Each dd starts on a quiet disk too, as each save does.
+            sync
             d=$(timed "${PIN[@]}" dd if="$file" of="$WORK/dd.out" bs=1M conv=fsync status=none)
             rm -f "$WORK/dd.out"
+            sync
             o=$(timed "${PIN[@]}" dd if="$WORK/$kind-$n.$other" of="$WORK/dd.out" bs=1M \
                 conv=fsync status=none)
             rm -f "$WORK/dd.out"
