@@ -457,7 +457,8 @@ void TSortedLines::MoveRewritten(std::uint64_t* items, std::size_t count, const 
     // old blocks each at least, as the last fresh block of each core is left part empty.
     const std::size_t lanes =
         std::clamp<std::size_t>(std::min<std::size_t>(WorkerCount(), old / 8), 1, 256);
-    struct Lane {
+    // A cache line each: the lanes change theirs at every line.
+    struct alignas(64) Lane {
         std::size_t block = SIZE_MAX, used = 0, bytes = 0;
     };
     Lane laneState[256]; // as many as there may be cores; nothing may be allocated here
