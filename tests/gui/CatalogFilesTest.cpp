@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/gui/AppFixture.h"
+#include "tests/gui/CatalogLines.h"
 
 #include <unistd.h>
 
@@ -14,29 +15,6 @@ namespace qiva::testing {
 using namespace platform;
 
 namespace {
-
-std::string Pad(const std::string& s, std::size_t width) {
-    return s + std::string(width > s.size() ? width - s.size() : 0, ' ');
-}
-
-std::string Dos(const std::string& fnm, const std::string& grp, const std::string& dsc) {
-    return Pad(fnm, 9) + Pad(grp, 9) + dsc;
-}
-
-std::string DosByGrp(const std::string& grp, const std::string& fnm, const std::string& dsc) {
-    return Pad(grp, 9) + Pad(fnm, 9) + dsc;
-}
-
-std::string Long(const std::string& fnm, const std::string& grp, const std::string& dsc) {
-    return Pad(fnm, 41) + Pad(grp, 9) + dsc;
-}
-
-std::string Crlf(const std::vector<std::string>& lines) {
-    std::string bytes;
-    for (const std::string& line : lines)
-        bytes += line + "\r\n";
-    return bytes;
-}
 
 const std::string Filter =
     "DOS name cat (*.qvc)|*.qvc|Long name cat (*.qve)|*.qve|All files (*.*)|*.*";

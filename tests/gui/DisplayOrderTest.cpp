@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/gui/AppFixture.h"
+#include "tests/gui/CatalogLines.h"
 
 #include <QTest>
 
@@ -10,36 +11,6 @@ namespace qiva::testing {
 using namespace platform;
 
 namespace {
-
-std::string Pad(const std::string& s, std::size_t width) {
-    return s + std::string(width > s.size() ? width - s.size() : 0, ' ');
-}
-
-// Two columns and a description: name then group in file-name order, group then name in
-// group order; the first column's width decides the kind.
-std::string Line(const std::string& first, std::size_t width, const std::string& second,
-                 std::size_t secondWidth, const std::string& dsc) {
-    return Pad(first, width + 1) + Pad(second, secondWidth + 1) + dsc;
-}
-std::string Dos(const std::string& fnm, const std::string& grp, const std::string& dsc) {
-    return Line(fnm, 8, grp, 8, dsc);
-}
-std::string DosByGrp(const std::string& grp, const std::string& fnm, const std::string& dsc) {
-    return Line(grp, 8, fnm, 8, dsc);
-}
-std::string Long(const std::string& fnm, const std::string& grp, const std::string& dsc) {
-    return Line(fnm, 40, grp, 8, dsc);
-}
-std::string LongByGrp(const std::string& grp, const std::string& fnm, const std::string& dsc) {
-    return Line(grp, 8, fnm, 40, dsc);
-}
-
-std::string Crlf(const std::vector<std::string>& lines) {
-    std::string bytes;
-    for (const std::string& line : lines)
-        bytes += line + "\r\n";
-    return bytes;
-}
 
 using Lines = std::vector<std::string>;
 

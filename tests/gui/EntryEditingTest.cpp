@@ -2,6 +2,7 @@
 // Add, Change and Delete as a person uses them: the scripted user fills the real dialogs,
 // and the tests look at the catalog list, the Modified flag and the boxes shown.
 #include "tests/gui/AppFixture.h"
+#include "tests/gui/CatalogLines.h"
 
 #include "dialogs/QivaEAdd.h"
 #include "dialogs/QivaEchg.h"
@@ -16,20 +17,6 @@ namespace qiva::testing {
 using namespace platform;
 
 namespace {
-
-// Lines written out by hand, so the expectations do not lean on the layout routines.
-std::string Pad(const std::string& text, std::size_t width) {
-    return text + std::string(width - text.size(), ' ');
-}
-std::string Dos(const std::string& fnm, const std::string& grp, const std::string& dsc) {
-    return Pad(fnm, 9) + Pad(grp, 9) + dsc;
-}
-std::string DosByGrp(const std::string& fnm, const std::string& grp, const std::string& dsc) {
-    return Pad(grp, 9) + Pad(fnm, 9) + dsc;
-}
-std::string Lng(const std::string& fnm, const std::string& grp, const std::string& dsc) {
-    return Pad(fnm, 41) + Pad(grp, 9) + dsc;
-}
 
 // Picks a group in the drop-down list as the user would, by its shown name.
 void PickGroup(TEntryForm& dlg, const std::string& name) {
@@ -126,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NameFieldCase{"Dos", true, TEditCharCase::ecUpperCase, 120, 8, "readme.txt",
                                     "README.T", Dos("README.T", "", "")},
                       NameFieldCase{"Long", false, TEditCharCase::ecNormal, 440, 40, "ReadMe.txt",
-                                    "ReadMe.txt", Lng("ReadMe.txt", "", "")}),
+                                    "ReadMe.txt", Long("ReadMe.txt", "", "")}),
     [](const auto& info) { return std::string(info.param.kind); });
 
 // ---------------------------------------------------------------------------------------
@@ -415,9 +402,9 @@ INSTANTIATE_TEST_SUITE_P(
                            Dos("X", "", ""), "README", "READ ME",
                            "Cannot change to:\r\"" + Dos("README", "", "READ ME") +
                                "\"\rEntry already exists."},
-        RejectedChangeCase{"LongNameCaseOnly", false, Lng("ReadMe.txt", "", "Read me"),
-                           Lng("X", "", ""), "README.TXT", "Read me",
-                           "Cannot change to:\r\"" + Lng("README.TXT", "", "Read me") +
+        RejectedChangeCase{"LongNameCaseOnly", false, Long("ReadMe.txt", "", "Read me"),
+                           Long("X", "", ""), "README.TXT", "Read me",
+                           "Cannot change to:\r\"" + Long("README.TXT", "", "Read me") +
                                "\"\rEntry already exists."},
         RejectedChangeCase{
             "AnotherEntry", true, Dos("README", "", "Read me"), Dos("X", "", "x"), "X", "x",
@@ -564,7 +551,7 @@ TEST_F(EntryEditingTest, ChangeAndDeleteWithoutSelectedRowDoNothingAndShowNothin
 TEST_F(EntryEditingTest, InGroupOrderLinesAndMessagesAreInGroupOrder) {
     OpenCatalog("cat.qvc", {Dos("B", "TEXT", "b")}, {"DOCS", "TEXT"});
     Main().MnuOptionsGrpOrder.Click();
-    ASSERT_EQ(ListLines(), std::vector<std::string>{DosByGrp("B", "TEXT", "b")});
+    ASSERT_EQ(ListLines(), std::vector<std::string>{DosByGrp("TEXT", "B", "b")});
 
     auto fill = [](const char* fnm, const char* grp, const char* dsc) {
         return [=](TForm& form) {
@@ -577,8 +564,8 @@ TEST_F(EntryEditingTest, InGroupOrderLinesAndMessagesAreInGroupOrder) {
     };
     script.Modal(fill("README", "DOCS", "Read me"));
     Main().MnuEditAdd.Click();
-    EXPECT_EQ(ListLines(), (std::vector<std::string>{DosByGrp("README", "DOCS", "Read me"),
-                                                     DosByGrp("B", "TEXT", "b")}));
+    EXPECT_EQ(ListLines(), (std::vector<std::string>{DosByGrp("DOCS", "README", "Read me"),
+                                                     DosByGrp("TEXT", "B", "b")}));
     EXPECT_EQ(Main().ListBox.ItemIndex(), 0);
 
     script.Modal(fill("B", "TEXT", "B"));
@@ -586,7 +573,7 @@ TEST_F(EntryEditingTest, InGroupOrderLinesAndMessagesAreInGroupOrder) {
     script.Modal(mrCancel);
     Main().MnuEditAdd.Click();
     ASSERT_EQ(script.Boxes.size(), 1u);
-    EXPECT_EQ(script.Boxes[0].Text, ExistsText("Cannot add:", DosByGrp("B", "TEXT", "B")));
+    EXPECT_EQ(script.Boxes[0].Text, ExistsText("Cannot add:", DosByGrp("TEXT", "B", "B")));
 
     // Moving README to TEXT puts it after B within that group.
     Select(0);
@@ -599,8 +586,8 @@ TEST_F(EntryEditingTest, InGroupOrderLinesAndMessagesAreInGroupOrder) {
         return int(mrOk);
     });
     Main().MnuEditChange.Click();
-    EXPECT_EQ(ListLines(), (std::vector<std::string>{DosByGrp("B", "TEXT", "b"),
-                                                     DosByGrp("README", "TEXT", "Read me")}));
+    EXPECT_EQ(ListLines(), (std::vector<std::string>{DosByGrp("TEXT", "B", "b"),
+                                                     DosByGrp("TEXT", "README", "Read me")}));
     EXPECT_EQ(Main().ListBox.ItemIndex(), 1);
 
     script.Modal([](TForm& form) {
@@ -613,7 +600,7 @@ TEST_F(EntryEditingTest, InGroupOrderLinesAndMessagesAreInGroupOrder) {
     script.Modal(mrCancel);
     Main().MnuEditChange.Click();
     ASSERT_EQ(script.Boxes.size(), 2u);
-    EXPECT_EQ(script.Boxes[1].Text, ExistsText("Cannot change to:", DosByGrp("B", "TEXT", "b")));
+    EXPECT_EQ(script.Boxes[1].Text, ExistsText("Cannot change to:", DosByGrp("TEXT", "B", "b")));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // files offered as the catalog would store them, what OK adds and counts, descript.ion
 // read and written back, CSV written. The scripted user works the real dialog's table.
 #include "tests/gui/AppFixture.h"
+#include "tests/gui/CatalogLines.h"
 
 #include "dialogs/QivaEAdd.h"
 #include "dialogs/QivaFAdd.h"
@@ -24,16 +25,6 @@ namespace qiva::testing {
 using namespace platform;
 
 namespace {
-
-std::string Pad(const std::string& text, std::size_t width) {
-    return text + std::string(width - text.size(), ' ');
-}
-std::string Dos(const std::string& fnm, const std::string& grp, const std::string& dsc) {
-    return Pad(fnm, 9) + Pad(grp, 9) + dsc;
-}
-std::string Lng(const std::string& fnm, const std::string& grp, const std::string& dsc) {
-    return Pad(fnm, 41) + Pad(grp, 9) + dsc;
-}
 
 const std::string Bom = "\xEF\xBB\xBF";
 
@@ -193,7 +184,7 @@ TEST_F(ExtrasTest, OkWithACheckedNameThatDoesNotFitSaysWhichAndComesBackAsLeft) 
 }
 
 TEST_F(ExtrasTest, LongNamesDifferingOnlyInCaseAreOneEntryToTheAddRuleAndCountedAsSkipped) {
-    OpenCatalog("cat.qve", {Lng("old.txt", "", "")});
+    OpenCatalog("cat.qve", {Long("old.txt", "", "")});
     const std::string dir = Folder("files", {"Readme.txt", "README.TXT", "old.txt", "new.txt"});
     script.Folder(dir);
     script.Modal([&](TForm& form) {
@@ -211,8 +202,9 @@ TEST_F(ExtrasTest, LongNamesDifferingOnlyInCaseAreOneEntryToTheAddRuleAndCounted
         return int(mrOk);
     });
     Main().MnuToolsAddFolder.Click();
-    EXPECT_EQ(ListLines(), (std::vector<std::string>{Lng("new.txt", "", ""), Lng("old.txt", "", ""),
-                                                     Lng("README.TXT", "", "")}));
+    EXPECT_EQ(ListLines(),
+              (std::vector<std::string>{Long("new.txt", "", ""), Long("old.txt", "", ""),
+                                        Long("README.TXT", "", "")}));
 }
 
 TEST_F(ExtrasTest, ANameWithCharactersTheCodePageLacksMustBeRetyped) {
@@ -231,7 +223,7 @@ TEST_F(ExtrasTest, ANameWithCharactersTheCodePageLacksMustBeRetyped) {
     });
     script.Box(mrOk);
     Main().MnuToolsAddFolder.Click();
-    EXPECT_EQ(ListLines(), (std::vector<std::string>{Lng("Sun day.txt", "", "")}));
+    EXPECT_EQ(ListLines(), (std::vector<std::string>{Long("Sun day.txt", "", "")}));
 }
 
 TEST_F(ExtrasTest, AFolderThatCannotBeReadOrHoldsNoFilesSaysSo) {
@@ -321,7 +313,7 @@ TEST_F(ExtrasTest, SeveralDroppedFilesOrAFolderOpenTheFilesDialogWithJustThose) 
 // descript.ion
 
 TEST_F(ExtrasTest, ImportReadsQuotedNamesLeavesCtrlDAreasOutAndFlagsLongDescriptions) {
-    OpenCatalog("cat.qve", {Lng("kept.txt", "", "Already here")});
+    OpenCatalog("cat.qve", {Long("kept.txt", "", "Already here")});
     const std::string dir = Folder("files", {});
     WriteFile(dir + "/DESCRIPT.ION", "\"holiday photos.zip\" Summer 2023\x04\xC2more\r\n"
                                      "kept.txt Already here\n"
@@ -346,9 +338,9 @@ TEST_F(ExtrasTest, ImportReadsQuotedNamesLeavesCtrlDAreasOutAndFlagsLongDescript
         return int(mrOk);
     });
     Main().MnuToolsImportDesc.Click();
-    EXPECT_EQ(ListLines(), (std::vector<std::string>{Lng("holiday photos.zip", "", "Summer 2023"),
-                                                     Lng("kept.txt", "", "Already here"),
-                                                     Lng("long.txt", "", "Short now")}));
+    EXPECT_EQ(ListLines(), (std::vector<std::string>{Long("holiday photos.zip", "", "Summer 2023"),
+                                                     Long("kept.txt", "", "Already here"),
+                                                     Long("long.txt", "", "Short now")}));
     EXPECT_TRUE(Main().Modified);
 }
 
@@ -360,13 +352,14 @@ TEST_F(ExtrasTest, ImportOfAUtf8FileWithABomConvertsToTheCatalogsCodePage) {
     script.Modal(mrOk);
     script.Box(mrOk);
     Main().MnuToolsImportDesc.Click();
-    EXPECT_EQ(ListLines(), (std::vector<std::string>{Lng("caf\xE9.txt", "", "Men\xFC \x80 5")}));
+    EXPECT_EQ(ListLines(), (std::vector<std::string>{Long("caf\xE9.txt", "", "Men\xFC \x80 5")}));
 }
 
 TEST_F(ExtrasTest, ExportWritesTheFoldersDescriptIonKeepingItsOtherLinesAndAreas) {
-    OpenCatalog("cat.qve", {Lng("a.txt", "", "New text"), Lng("my file.doc", "DOCS", "With blanks"),
-                            Lng("readme.txt", "", "Lower case entry"),
-                            Lng("absent.txt", "", "Not there"), Lng("same.txt", "", "Same")});
+    OpenCatalog("cat.qve",
+                {Long("a.txt", "", "New text"), Long("my file.doc", "DOCS", "With blanks"),
+                 Long("readme.txt", "", "Lower case entry"), Long("absent.txt", "", "Not there"),
+                 Long("same.txt", "", "Same")});
     const std::string dir =
         Folder("files", {"a.txt", "my file.doc", "README.TXT", "same.txt", "other.bin"});
     WriteFile(dir + "/descript.ion", "other.bin Someone else's\n"

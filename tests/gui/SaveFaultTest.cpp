@@ -2,6 +2,7 @@
 // Save and closing with every system call of the writer failing in turn: each failure shows
 // its box, leaves the old file byte for byte and no temporary beside it, and keeps Modified.
 #include "tests/gui/AppFixture.h"
+#include "tests/gui/CatalogLines.h"
 
 #include "platform/base/SafeWrite.h"
 
@@ -20,14 +21,6 @@ namespace qiva::testing {
 using namespace platform;
 
 namespace {
-
-std::string Pad(const std::string& s, std::size_t width) {
-    return s + std::string(width > s.size() ? width - s.size() : 0, ' ');
-}
-
-std::string Dos(const std::string& fnm, const std::string& grp, const std::string& dsc) {
-    return Pad(fnm, 9) + Pad(grp, 9) + dsc;
-}
 
 // Answers every box with OK and records it, since a swept save may fail or not.
 class TBoxRecorder : public TScriptedUser {
