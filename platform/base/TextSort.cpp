@@ -235,9 +235,12 @@ private:
             bounds[j] = std::size_t(runOf(lo + j * n / parts).first - e_);
         bounds[parts] = hi;
         ParallelFor(parts, [&](std::size_t j) {
-            for (std::size_t k = bounds[j]; k < bounds[j + 1];) {
+            // A run ends by the next part's bound at the latest, and the keys past it are
+            // the next part's, changed to deeper digits as that part settles its runs.
+            const std::size_t stop = bounds[j + 1];
+            for (std::size_t k = bounds[j]; k < stop;) {
                 std::size_t end = k + 1;
-                while (end < hi && e_[end].key == e_[k].key)
+                while (end < stop && e_[end].key == e_[k].key)
                     ++end;
                 if (end - k > 1 && end - k < big)
                     Tie(k, end, depth, false);

@@ -103,6 +103,22 @@ TEST(StableSortByText, EqualsTheStableSortOnLargeLists) {
     for (std::size_t i = 0; i < equal.size(); i += 5)
         equal[i] = "SAME TEXT";
     cases.push_back({"all equal but for case", equal});
+    // Runs of equal first digits, each shorter than a core's share, whose next digits are
+    // all the first digit of the run before, as blank-padded columns give: while a core
+    // settles a run, its keys equal those of the run before.
+    std::vector<std::string> chained = Texts(10, 60000, 3);
+    auto digit = [](std::size_t run) {
+        const std::string number = std::to_string(1000000 + run);
+        return "R" + number.substr(number.size() - 6);
+    };
+    for (std::size_t i = 0; i < chained.size(); ++i) {
+        const std::size_t run = (i * 7919) % 1200 + 1;
+        std::string previous;
+        for (int d = 0; d < 30; ++d)
+            previous += digit(run - 1);
+        chained[i] = digit(run) + previous + chained[i];
+    }
+    cases.push_back({"chained runs", chained});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (bool first : {false, true})
