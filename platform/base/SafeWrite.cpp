@@ -4,7 +4,9 @@
 #include "platform/base/FileErrors.h"
 #include "platform/base/SafeWriteCalls.h"
 
+#include <chrono>
 #include <fcntl.h>
+#include <future>
 #include <sys/xattr.h>
 #include <system_error>
 #include <thread>
@@ -27,6 +29,29 @@ void CloseAside(TFd fd) {
         std::thread([held = std::move(fd)] {}).detach();
     } catch (const std::system_error&) {
     }
+}
+
+// Flushes the file, running meanwhile on this thread while a thread of its own waits for
+// the disk; without such a thread the flush is made first. Returns the flush's result.
+int FlushWhile(int fd, const std::function<void()>& meanwhile) {
+    const auto flush = [fd] { return Sys(TSysCall::Fsync, [&] { return ::fsync(fd); }); };
+    if (!meanwhile)
+        return flush();
+    std::future<int> flushed;
+    try {
+        flushed = std::async(std::launch::async, flush);
+    } catch (const std::system_error&) {
+        const int result = flush();
+        meanwhile();
+        return result;
+    }
+    // The future's end waits for the flush, should meanwhile throw.
+    meanwhile();
+    if (ProgressWaits()) {
+        while (flushed.wait_for(std::chrono::milliseconds(30)) != std::future_status::ready)
+            ProgressWaiting();
+    }
+    return flushed.get();
 }
 
 bool InOwnGroups(gid_t gid) {
@@ -138,7 +163,8 @@ bool KeepMetadata(const TTarget& target, int fd) {
     return Sys(TSysCall::Fchmod, [&] { return ::fchmod(fd, target.st.st_mode & 07777); }) == 0;
 }
 
-void Replace(const TTarget& target, const std::function<void(const TByteSink&)>& write) {
+void Replace(const TTarget& target, const std::function<void(const TByteSink&)>& write,
+             const std::function<void()>& whileFlushing) {
     TFd folder = OpenFolder(target.folder);
     if (!folder)
         throw EFCreateError(target.path);
@@ -162,7 +188,7 @@ void Replace(const TTarget& target, const std::function<void(const TByteSink&)>&
         throw EWriteError(target.path);
     if (target.exists && !KeepMetadata(target, temp.fd.get()))
         throw EFCreateError(target.path);
-    if (Sys(TSysCall::Fsync, [&] { return ::fsync(temp.fd.get()); }) != 0)
+    if (FlushWhile(temp.fd.get(), whileFlushing) != 0)
         throw EWriteError(target.path);
     if (!NameTemp(temp, folder.get(), target.name))
         throw EFCreateError(target.path);
@@ -188,7 +214,8 @@ void Replace(const TTarget& target, const std::function<void(const TByteSink&)>&
 } // namespace
 
 void ReplaceFileAtomically(const std::string& path,
-                           const std::function<void(const TByteSink&)>& write) {
+                           const std::function<void(const TByteSink&)>& write,
+                           const std::function<void()>& whileFlushing) {
     TTarget target;
     target.path = path;
     target.real = ResolveLinks(path);
@@ -217,7 +244,7 @@ void ReplaceFileAtomically(const std::string& path,
     if (inPlace)
         WriteInPlace(target, write);
     else
-        Replace(target, write);
+        Replace(target, write, whileFlushing);
 }
 
 } // namespace platform

@@ -24,8 +24,11 @@ using TByteSink = std::function<void(std::string_view)>;
 
 // Throws EFCreateError when the file may not or cannot be replaced, EWriteError when writing
 // or flushing fails; an exception from write passes through. Either way nothing changed.
+// whileFlushing, when given, may be run on the calling thread once the content is written
+// whole, while it goes to the disk, and at most once: work that need not wait for the save.
 void ReplaceFileAtomically(const std::string& path,
-                           const std::function<void(const TByteSink&)>& write);
+                           const std::function<void(const TByteSink&)>& write,
+                           const std::function<void()>& whileFlushing = {});
 
 // Puts back the old content of a file whose in-place save was cut short; nothing when there
 // was none. Throws EFOpenError when a rollback is due and cannot be done.
@@ -40,6 +43,7 @@ enum class TSysCall {
     Read,
     Write,
     Fsync,
+    SyncRange,
     Ftruncate,
     Fstat,
     Fchmod,

@@ -44,6 +44,14 @@ public:
     void Add(std::string_view bytes) {
         if (failed_)
             return;
+        // A large piece goes out as it is, not copied through the buffer.
+        if (bytes.size() >= BufferSize) {
+            if (!buffer_.empty())
+                Flush();
+            if (!failed_)
+                Put(bytes.data(), bytes.size());
+            return;
+        }
         buffer_.append(bytes);
         if (buffer_.size() >= BufferSize)
             Flush();
@@ -57,11 +65,25 @@ public:
 
 private:
     void Flush() {
-        failed_ = !WriteAt(fd_, buffer_.data(), buffer_.size(), size_);
-        size_ += off_t(buffer_.size());
+        Put(buffer_.data(), buffer_.size());
         buffer_.clear();
     }
+    void Put(const char* data, std::size_t size) {
+        failed_ = !WriteAt(fd_, data, size, size_);
+        size_ += off_t(size);
+        // The disk is set to work on what is written while more is made, so that the flush
+        // at the end waits for little more than the last stretch. Only a request: the flush
+        // finds any failure.
+        if (!failed_ && size_ - started_ >= WriteBehind) {
+            Sys(TSysCall::SyncRange, [&] {
+                return ::sync_file_range(fd_, started_, size_ - started_, SYNC_FILE_RANGE_WRITE);
+            });
+            started_ = size_;
+        }
+    }
+    static constexpr off_t WriteBehind = off_t(8) << 20;
     int fd_;
+    off_t started_ = 0;
     std::string buffer_;
     off_t size_ = 0;
     bool failed_ = false;
@@ -270,6 +292,8 @@ const char* SysCallName(TSysCall call) {
         return "write";
     case TSysCall::Fsync:
         return "fsync";
+    case TSysCall::SyncRange:
+        return "sync_file_range";
     case TSysCall::Ftruncate:
         return "ftruncate";
     case TSysCall::Fstat:

@@ -401,6 +401,48 @@ TEST_F(SafeWriteTest, ALargeFileReplacedIsLetGoOnceTheSaveIsDone) {
     EXPECT_EQ(open(), before);
 }
 
+// A large file is set going to the disk while it is written, and a refused request for
+// that changes nothing of the save.
+TEST_F(SafeWriteTest, WritingBehindIsOnlyARequest) {
+    const std::string path = Path("cat.qvc");
+    const Lines lines = Catalog('w', 200000);
+    int requests = 0;
+    SetFaultHook([&](TSysCall call) {
+        if (call != TSysCall::SyncRange)
+            return 0;
+        ++requests;
+        return EIO;
+    });
+    Write(path, lines);
+    SetFaultHook({});
+    EXPECT_GT(requests, 1);
+    EXPECT_EQ(Slurp(path), Crlf(lines));
+}
+
+// Work handed to a save is done once, on the saving thread; a save that fails before its
+// content is whole does not do it.
+TEST_F(SafeWriteTest, WorkWhileFlushingIsDoneOnceTheContentIsWhole) {
+    const std::string path = Path("cat.qvc");
+    const std::string bytes = Crlf(Catalog('f'));
+    const auto content = [&](const TByteSink& write) { write(bytes); };
+    int runs = 0;
+    const auto caller = std::this_thread::get_id();
+    const auto meanwhile = [&] {
+        ++runs;
+        EXPECT_EQ(std::this_thread::get_id(), caller);
+    };
+    ReplaceFileAtomically(path, content, meanwhile);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(Slurp(path), bytes);
+
+    runs = 0;
+    SetFaultHook([](TSysCall call) { return call == TSysCall::Write ? ENOSPC : 0; });
+    EXPECT_THROW(ReplaceFileAtomically(path, content, meanwhile), EWriteError);
+    SetFaultHook({});
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(Slurp(path), bytes);
+}
+
 TEST_F(SafeWriteTest, PermissionsOfFileAndFolderDecide) {
     if (::geteuid() == 0)
         GTEST_SKIP() << "permission bits do not stop the superuser; the suite runs this program "
