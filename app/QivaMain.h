@@ -227,6 +227,7 @@ public:
     // The group file and the catalog in file-name order under path; the state stays as it is.
     void WriteCatalogFiles(const std::string& path);
     void ConvertCatalog(std::uint8_t kind);
+    bool ConvertWritingCatalog(std::uint8_t kind, const std::string& previousName);
     // True when a group file was there and read.
     bool LoadGroups(const std::string& catalogPath);
     void SaveGroups(const std::string& catalogPath);

@@ -189,12 +189,19 @@ bool TMainWnd::SaveCatalogAs() {
         if (kind == ctDos)
             result = MessageDlg("OK to truncate filename fields?", TMsgDlgType::mtConfirmation,
                                 mbOKCancel) == mrOk;
+        if (result && !Settings.ByGroup)
+            return ConvertWritingCatalog(kind, previousName);
         if (result) {
-            ConvertCatalog(kind);
+            try {
+                ConvertCatalog(kind);
+            } catch (...) {
+                Settings.FileName = previousName;
+                throw;
+            }
             SetCatType(kind);
         } else {
-            // Keeping the new name in the old kind would let the next Save write lines of
-            // one kind under the other kind's extension.
+            // Keeping the new name in the old kind (cancelled, or a conversion that failed)
+            // would let the next Save write lines of one kind under the other's extension.
             Settings.FileName = previousName;
         }
     }
@@ -211,6 +218,39 @@ void TMainWnd::ConvertCatalog(std::uint8_t kind) {
     const std::uint8_t from = Settings.CatType;
     const bool byGroup = Settings.ByGroup;
     ListBox.EditLines([&](TSortedLines& lines) { ChangeCatalogKind(lines, from, kind, byGroup); });
+}
+
+// Converting and then writing, in file-name order, where the file is written from the
+// converted lines before the list holds them: lines that move to fresh blocks (long names
+// made of DOS names) are moved while the file goes to the disk. Kind, list and settings end
+// as converting and then writing leave them, the file written or not.
+bool TMainWnd::ConvertWritingCatalog(std::uint8_t kind, const std::string& previousName) {
+    const std::uint8_t from = Settings.CatType;
+    THourGlass hourGlass;
+    bool converted = false;
+    try {
+        ListBox.EditLines([&](TSortedLines& lines) {
+            ChangeCatalogKind(
+                lines, from, kind, false,
+                [&](const TSortedLines::TLinesContent& content, const std::function<void()>& put) {
+                    converted = true;
+                    SaveGroups(Settings.FileName);
+                    ReplaceFileAtomically(Settings.FileName, content, put);
+                });
+        });
+    } catch (...) {
+        if (converted) {
+            SetCatType(kind);
+            ApplySettings();
+        } else {
+            Settings.FileName = previousName;
+        }
+        throw;
+    }
+    SetCatType(kind);
+    ApplySettings();
+    Modified = false;
+    return true;
 }
 
 bool TMainWnd::WriteCatalog() {

@@ -43,7 +43,8 @@ void ChangeDisplayOrder(TSortedLines& lines, bool fromGroup, bool toGroup) {
                           .ByColumns = true});
 }
 
-void ChangeCatalogKind(TSortedLines& lines, std::uint8_t from, std::uint8_t to, bool byGroup) {
+void ChangeCatalogKind(TSortedLines& lines, std::uint8_t from, std::uint8_t to, bool byGroup,
+                       const TSortedLines::THandoff& handoff) {
     const TLayout was = LayoutOf(from);
     const TLayout now = LayoutOf(to);
     const TSortedLines::TRewrite convert = [&was, to, byGroup](std::string_view line, char* out) {
@@ -58,7 +59,8 @@ void ChangeCatalogKind(TSortedLines& lines, std::uint8_t from, std::uint8_t to, 
     lines.RewriteAll({.First = convert,
                       .DropEqualAfter = true,
                       .Then = byGroup ? toGrp : TSortedLines::TRewrite(),
-                      .ByColumns = true});
+                      .ByColumns = true,
+                      .Handoff = handoff});
 }
 
 namespace {

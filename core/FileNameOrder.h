@@ -22,8 +22,10 @@ void ChangeDisplayOrder(TSortedLines& lines, bool fromGroup, bool toGroup);
 
 // Rebuilds a list's lines, of the kind `from` in the order byGroup names, as lines of the
 // kind `to` in the same order: what ConvertCatalog and then, with the new kind,
-// FnmListToList leave in the list.
-void ChangeCatalogKind(TSortedLines& lines, std::uint8_t from, std::uint8_t to, bool byGroup);
+// FnmListToList leave in the list. A handoff is given the new lines first, as RewriteAll
+// gives them.
+void ChangeCatalogKind(TSortedLines& lines, std::uint8_t from, std::uint8_t to, bool byGroup,
+                       const TSortedLines::THandoff& handoff = {});
 
 // Gives every line of a group-order list as its file-name-order line, sorted and with lines
 // equal but for letter case given once: the lines, in the order, that collecting them in a

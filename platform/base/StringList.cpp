@@ -13,6 +13,7 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 namespace platform {
 
@@ -27,8 +28,6 @@ constexpr std::size_t FirstBlock = 4096;
 constexpr std::size_t LargestBlock = std::size_t(1) << PosBits;
 // Marks, for a moment, a reference whose line must move to grow.
 constexpr std::uint64_t Moving = std::uint64_t(1) << 63;
-
-using Refs = std::vector<std::uint64_t, TSystemAllocator<std::uint64_t>>;
 
 constexpr std::size_t SequentialBelow = std::size_t(1) << 15;
 
@@ -355,6 +354,12 @@ void TSortedLines::RewriteAll(const TRewriteSteps& steps) {
         items = &kept;
     }
     equal = {};
+    if (!then && !moving) {
+        RewriteThenSort(rewrite, items == &refs_ ? nullptr : &kept, growth, dropEqualAfter);
+        if (steps.Handoff)
+            steps.Handoff([this](const TByteSink& write) { WriteLines(write); }, [] {});
+        return;
+    }
     const TPrefetch prefetch = [this](std::uint64_t ref) { PrefetchRef(ref); };
     std::vector<Block> fresh;
     TSystemArray<std::uint32_t> byBlock;
@@ -389,14 +394,99 @@ void TSortedLines::RewriteAll(const TRewriteSteps& steps) {
 
     // Nothing can fail from here on: the lines that fit are rewritten in place, side by
     // side; those that grow go, one after the other, into the room made for them.
-    Refs& lines = *items;
-    if (moving) {
-        MoveRewritten(lines.data(), lines.size(), rewrite, fresh, byBlock.data(), starts);
+    bool finished = false;
+    const std::function<void()> finish = [&] {
+        if (std::exchange(finished, true))
+            return;
+        if (moving) {
+            MoveRewritten(items->data(), items->size(), rewrite, fresh, byBlock.data(), starts);
+            if (items != &refs_)
+                refs_.swap(kept);
+            garbage_ = 0;
+            return;
+        }
+        RewriteInPlace(*items, rewrite);
         if (items != &refs_)
             refs_.swap(kept);
-        garbage_ = 0;
+        CountGarbage();
+    };
+    if (!steps.Handoff) {
+        finish();
         return;
     }
+    if (!moving) {
+        finish();
+        steps.Handoff([this](const TByteSink& write) { WriteLines(write); }, [] {});
+        return;
+    }
+    // The lines that move are handed over as they will be, before they move.
+    const TLinesContent planned = [&](const TByteSink& write) {
+        const Refs& lines = *items;
+        WriteLinePieces(
+            lines.size(),
+            [&](std::size_t k, char* scratch) {
+                return std::string_view(scratch, rewrite(View(lines[k]), scratch));
+            },
+            write, [&](std::size_t k) { PrefetchRef(lines[k]); });
+    };
+    try {
+        steps.Handoff(planned, finish);
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+void TSortedLines::CountGarbage() {
+    std::size_t live = 0;
+    for (const std::uint64_t ref : refs_)
+        live += ref & LenMask;
+    garbage_ = bytes_ - live;
+    MaybeCompact();
+}
+
+void TSortedLines::RewriteThenSort(const TRewrite& rewrite, Refs* kept, std::size_t growth,
+                                   bool dropEqualAfter) {
+    // The room is made before any line changes: from the rewrite on nothing can fail.
+    try {
+        Reserve(growth);
+    } catch (...) {
+        spare_.clear();
+        throw;
+    }
+    RewriteInPlace(kept ? *kept : refs_, rewrite);
+    if (kept) {
+        refs_.swap(*kept);
+        *kept = Refs();
+    }
+    SortStored(dropEqualAfter);
+    CountGarbage();
+}
+
+void TSortedLines::SortStored(bool firstOfEquals) {
+    const TPrefetch prefetch = [this](std::uint64_t ref) { PrefetchRef(ref); };
+    const TTextOf text = [this](std::uint64_t ref, char*) { return View(ref); };
+    try {
+        refs_.resize(StableSortByText(refs_.data(), refs_.size(), text, firstOfEquals, prefetch));
+        return;
+    } catch (...) {
+        // Short of room for the fast sort, a sort that needs none: the lines are rewritten
+        // already and must not be left out of order.
+    }
+    auto before = [this](std::uint64_t a, std::uint64_t b) {
+        return CompareText(View(a), View(b)) < 0;
+    };
+    std::stable_sort(refs_.begin(), refs_.end(), before);
+    if (firstOfEquals)
+        refs_.erase(std::unique(refs_.begin(), refs_.end(),
+                                [this](std::uint64_t a, std::uint64_t b) {
+                                    return CompareText(View(a), View(b)) == 0;
+                                }),
+                    refs_.end());
+}
+
+void TSortedLines::RewriteInPlace(Refs& lines, const TRewrite& rewrite) {
     std::atomic<bool> someGrow{false};
     Spread(lines.size(), [&](std::size_t lo, std::size_t hi) {
         char out[MaxRewrite];
@@ -425,13 +515,6 @@ void TSortedLines::RewriteAll(const TRewriteSteps& steps) {
         }
     }
     spare_.clear();
-    if (items != &refs_)
-        refs_.swap(kept);
-    std::size_t live = 0;
-    for (const std::uint64_t ref : refs_)
-        live += ref & LenMask;
-    garbage_ = bytes_ - live;
-    MaybeCompact();
 }
 
 void TSortedLines::MoveRewritten(std::uint64_t* items, std::size_t count, const TRewrite& rewrite,

@@ -55,6 +55,15 @@ public:
     static constexpr std::size_t MaxRewrite = 256;
     using TRewrite = std::function<std::size_t(std::string_view line, char* out)>;
 
+    // Hands write the lines, each followed by CR LF, in large pieces, in order.
+    using TByteSink = std::function<void(std::string_view)>;
+    using TLinesContent = std::function<void(const TByteSink& write)>;
+    // Given the rewritten lines in their new order and a call that puts them into the list,
+    // before the list holds them where that takes long: a writer puts them in while its file
+    // is flushed. The call may be made or not; it takes effect once.
+    using THandoff =
+        std::function<void(const TLinesContent& lines, const std::function<void()>& put)>;
+
     struct TRewriteSteps {
         TRewrite First = {};
         bool DropEqualBefore = false;
@@ -63,6 +72,7 @@ public:
         // The length of a rewritten line follows from the old length alone, as with a
         // rewrite by fixed columns: what grows is then known without reading the lines.
         bool ByColumns = false;
+        THandoff Handoff = {}; // none when empty
     };
 
     // Rewrites every line and sorts the lines again, with exactly the result of taking them
@@ -73,7 +83,8 @@ public:
     // out in their order, rewritten once more and added one by one to an empty list of this
     // kind again. A line that does not grow is rewritten where it stands; when most grow,
     // all move to fresh blocks, each old block let go once its lines are out. So the lines
-    // are never held twice. The list is as it was when it throws.
+    // are never held twice. The list is as it was when it throws before Handoff is called;
+    // from then on it ends rewritten, whatever Handoff does, and what Handoff throws passes on.
     void RewriteAll(const TRewriteSteps& steps);
 
     // The first index from start on whose line satisfies match, -1 when there is none:
@@ -126,6 +137,16 @@ private:
     static Block NewBlock(std::size_t size, bool populate = true);
     // Moves the lines at items[0, count) into fresh blocks, rewritten, and lets the old
     // blocks go one by one as their lines are out; room and bookkeeping come made.
+    using Refs = std::vector<std::uint64_t, TSystemAllocator<std::uint64_t>>;
+    // Lines that do not grow are rewritten first and sorted after, by their new bytes: a
+    // sort by the rewrite would make it again at every digit of every line it reads.
+    void RewriteThenSort(const TRewrite& rewrite, Refs* kept, std::size_t growth,
+                         bool dropEqualAfter);
+    // Rewrites the lines where they stand; those that grow go to the room made for them.
+    void RewriteInPlace(Refs& lines, const TRewrite& rewrite);
+    // Sorts the lines as they stand; short of room for the fast sort, with one that needs none.
+    void SortStored(bool firstOfEquals);
+    void CountGarbage();
     void MoveRewritten(std::uint64_t* items, std::size_t count, const TRewrite& rewrite,
                        std::vector<Block>& fresh, std::uint32_t* byBlock,
                        std::vector<std::size_t>& starts);
@@ -137,7 +158,7 @@ private:
     std::size_t bytes_ = 0;     // bytes stored, deleted ones included
     std::vector<Block> spare_;  // blocks made ahead by Reserve
     // The references are read all over in a sort: from the system, in huge pages.
-    std::vector<std::uint64_t, TSystemAllocator<std::uint64_t>> refs_;
+    Refs refs_;
     std::size_t garbage_ = 0;
 };
 

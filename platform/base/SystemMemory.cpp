@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace platform {
 
@@ -25,9 +26,20 @@ std::size_t Rounded(std::size_t bytes, bool huge) {
     return (bytes + page - 1) / page * page;
 }
 
+TAllocFaultHook& FaultHook() {
+    static TAllocFaultHook hook;
+    return hook;
+}
+
 } // namespace
 
+void SetAllocFaultHook(TAllocFaultHook hook) {
+    FaultHook() = std::move(hook);
+}
+
 void* SystemAlloc(std::size_t bytes, bool populate, bool huge) {
+    if (const TAllocFaultHook& refuse = FaultHook(); refuse && refuse(bytes))
+        throw std::bad_alloc();
     bytes = Rounded(bytes, huge);
     const std::size_t align = huge && bytes >= HugePage ? HugePage : 0;
     void* raw =

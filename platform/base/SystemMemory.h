@@ -9,12 +9,18 @@
 
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <string_view>
 #include <type_traits>
 #include <utility>
 
 namespace platform {
+
+// Runs before every request of SystemAlloc; true refuses it, as a system out of room
+// would. Tests install one to see what a lack of memory leaves; an empty hook removes it.
+using TAllocFaultHook = std::function<bool(std::size_t bytes)>;
+void SetAllocFaultHook(TAllocFaultHook hook);
 
 // Throws std::bad_alloc when the system has no room. With populate false, the pages are
 // only taken as they are written; with huge false, in small pages, as for room that is

@@ -91,6 +91,29 @@ public:
         ParallelTies(lo, hi, depth);
     }
 
+    // Sorts entries [0, count), whose digits at depth 0 are filled in. Lines rewritten by
+    // a change that keeps their beginnings in order (a shorter name column) stand in the
+    // order of their first digits already: only the runs that tie on it are sorted.
+    void SortAll(std::size_t count) {
+        std::atomic<bool> ordered{true};
+        Chunks(0, count, [&](std::size_t lo, std::size_t hi) {
+            for (std::size_t k = std::max<std::size_t>(lo, 1); k < hi; ++k) {
+                if (e_[k - 1].key > e_[k].key) {
+                    ordered.store(false, std::memory_order_relaxed);
+                    return;
+                }
+                if ((k & 4095) == 0 && !ordered.load(std::memory_order_relaxed))
+                    return;
+            }
+        });
+        if (!ordered)
+            Sort(0, count, 0);
+        else if (!buffer_ || workers_ == 1 || count < SequentialBelow)
+            TiesAlone(0, count, 0);
+        else
+            ParallelTies(0, count, 0);
+    }
+
 private:
     template <class Task> void Chunks(std::size_t lo, std::size_t hi, Task&& task) {
         if (hi - lo < SequentialBelow || workers_ == 1) {
@@ -266,13 +289,20 @@ bool CheckSorted(const std::uint64_t* items, std::size_t count, const TTextOf& t
                  const TPrefetch& prefetch, unsigned char* equalToPrevious) {
     std::atomic<bool> sorted{true};
     auto check = [&](std::size_t lo, std::size_t hi) {
-        char sa[SortScratchSize], sb[SortScratchSize];
-        for (std::size_t k = std::max<std::size_t>(lo, 1); k < hi; ++k) {
+        // Each text is made once: the one before stays in the other scratch.
+        char scratch[2][SortScratchSize];
+        const std::size_t from = std::max<std::size_t>(lo, 1);
+        if (from >= hi)
+            return;
+        std::string_view previous = text(items[from - 1], scratch[0]);
+        for (std::size_t k = from; k < hi; ++k) {
             if ((k & 255) == 0 && !sorted.load(std::memory_order_relaxed))
                 return;
             if (prefetch && k + Ahead < hi)
                 prefetch(items[k + Ahead]);
-            const int c = CompareText(text(items[k - 1], sa), text(items[k], sb));
+            const std::string_view current = text(items[k], scratch[(k - from + 1) & 1]);
+            const int c = CompareText(previous, current);
+            previous = current;
             if (c > 0) {
                 sorted.store(false, std::memory_order_relaxed);
                 return;
@@ -324,7 +354,7 @@ std::size_t StableSortByText(std::uint64_t* items, std::size_t count, const TTex
     sorter.FillAll(count);
     if (reports)
         ReportProgress(2, 4);
-    sorter.Sort(0, count, 0);
+    sorter.SortAll(count);
     buffer = {};
     if (reports)
         ReportProgress(3, 4);

@@ -2,13 +2,18 @@
 #include "tests/gui/AppFixture.h"
 #include "tests/gui/CatalogLines.h"
 
+#include "platform/base/SafeWrite.h"
+#include "platform/base/SystemMemory.h"
+
 #include <unistd.h>
 
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <new>
 
 namespace qiva::testing {
 
@@ -671,6 +676,91 @@ TEST_F(CatalogFilesTest, SaveAsDosToLongWidensTheNamesWithoutAQuestion) {
     EXPECT_EQ(Main().Settings.CatType, ctLong);
     EXPECT_EQ(Main().Header.Caption(), LongFnmHeader);
     EXPECT_EQ(ReadFile(Path("cat.qvc")), Crlf({Dos("README", "DOCS", "Read me first")}));
+}
+
+// A Save as to the other kind that cannot write leaves what converting first and writing
+// after leaves: the list converted, the new name and kind, the changes not saved. One that
+// finds no room to convert leaves everything as it was, the old name too.
+TEST_F(CatalogFilesTest, SaveAsToTheOtherKindThatFailsLeavesWhatConvertingThenWritingLeaves) {
+    struct Case {
+        const char* what;
+        bool toLong;
+        int failingWrite; // the n-th write call fails; 0: no room for the conversion
+    };
+    const Case cases[] = {
+        {"to long names, the catalog fails", true, 2},
+        {"to long names, the group file fails", true, 1},
+        {"to long names, no room", true, 0},
+        {"to DOS names, the catalog fails", false, 2},
+    };
+    for (const Case& c : cases) {
+        for (const bool byGroup : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (byGroup ? ", group order" : ", file-name order"));
+            for (const auto& entry : std::filesystem::directory_iterator(Path("")))
+                std::filesystem::remove_all(entry.path());
+            Main().Settings.ByGroup = byGroup;
+            Main().Modified = false;
+            const std::string from = c.toLong ? "cat.qvc" : "cat.qve";
+            const std::string to = c.toLong ? "cat.qve" : "cat.qvc";
+            const std::vector<std::string> old =
+                c.toLong ? std::vector<std::string>{Dos("README", "DOCS", "Read me")}
+                         : std::vector<std::string>{Long("Annual report", "DOCS", "Board")};
+            OpenDos(from, old, {"DOCS"});
+            if (byGroup)
+                Change(c.toLong ? DosByGrp("", "SETUP", "x") : LongByGrp("", "setup.exe", "x"));
+            else
+                Change(c.toLong ? Dos("SETUP", "", "x") : Long("setup.exe", "", "x"));
+            const std::vector<std::string> before = ListLines();
+            const std::string header = Main().Header.Caption();
+            std::vector<std::string> converted =
+                c.toLong ? std::vector<std::string>{Long("README", "DOCS", "Read me"),
+                                                    Long("SETUP", "", "x")}
+                         : std::vector<std::string>{Dos("ANNUAL R", "DOCS", "Board"),
+                                                    Dos("SETUP.EX", "", "x")};
+            if (byGroup)
+                converted = c.toLong
+                                ? std::vector<std::string>{LongByGrp("", "SETUP", "x"),
+                                                           LongByGrp("DOCS", "README", "Read me")}
+                                : std::vector<std::string>{DosByGrp("", "SETUP.EX", "x"),
+                                                           DosByGrp("DOCS", "ANNUAL R", "Board")};
+
+            int writes = 0;
+            if (c.failingWrite > 0)
+                platform::SetFaultHook([&](platform::TSysCall call) {
+                    return call == platform::TSysCall::Write && ++writes == c.failingWrite ? EIO
+                                                                                           : 0;
+                });
+            else
+                platform::SetAllocFaultHook([](std::size_t) { return true; });
+            script.File(Path(to));
+            if (!c.toLong)
+                script.Box(mrOk);
+            script.Box(mrOk);
+            Main().MnuFileSaveAs.Click();
+            platform::SetFaultHook({});
+            platform::SetAllocFaultHook({});
+
+            if (c.failingWrite > 0)
+                ExpectErrorBox("Write error on file " + Path(c.failingWrite == 1 ? "cat.qvg" : to));
+            else
+                ExpectErrorBox(std::bad_alloc().what());
+            script.Boxes.clear();
+            EXPECT_TRUE(Main().Modified);
+            EXPECT_EQ(ReadFile(Path(from)), Crlf(old));
+            EXPECT_FALSE(std::filesystem::exists(Path(to)));
+            if (c.failingWrite == 0) {
+                EXPECT_EQ(ListLines(), before);
+                EXPECT_EQ(Main().Settings.FileName, Path(from));
+                EXPECT_EQ(Main().Settings.CatType, c.toLong ? ctDos : ctLong);
+                EXPECT_EQ(Main().Header.Caption(), header);
+                continue;
+            }
+            EXPECT_EQ(ListLines(), converted);
+            EXPECT_EQ(Main().Settings.FileName, Path(to));
+            EXPECT_EQ(Main().Settings.CatType, c.toLong ? ctLong : ctDos);
+            EXPECT_NE(Main().Header.Caption(), header);
+        }
+    }
 }
 
 TEST_F(CatalogFilesTest, SaveAsToTheSameKindWritesUnderTheNewNameWithItsGroupFile) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/base/StringList.h"
 #include "platform/base/FileErrors.h"
+#include "platform/base/SystemMemory.h"
 #include "platform/base/TextCompare.h"
 
 #include <gtest/gtest.h>
@@ -354,6 +355,13 @@ std::vector<std::string> RewrittenOneByOne(const TSortedLines& list, bool duplic
     return out;
 }
 
+std::string Crlf(const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const std::string& line : lines)
+        bytes.append(line).append("\r\n");
+    return bytes;
+}
+
 TSortedLines::TRewrite AsRewrite(const Rewrite& rewrite) {
     return [rewrite](std::string_view line, char* out) {
         const std::string s = rewrite(std::string(line));
@@ -373,8 +381,11 @@ std::vector<std::string> CatalogLikeLines(unsigned seed, int count) {
 
 } // namespace
 
-// Rewrites that keep, shorten and lengthen lines, or make many of them equal, with every
-// choice of dropping, on lists small and large enough to be spread over the cores.
+enum class Handing { None, Puts, LeavesIt, Throws };
+
+// Rewrites that keep, shorten and lengthen lines (all of them, as a wider column does), or
+// make many of them equal, with every choice of dropping, on lists small and large enough
+// to be spread over the cores.
 TEST(SortedLines, RewriteAllEqualsRewritingOneByOne) {
     const std::map<std::string, Rewrite> rewrites = {
         {"swap halves",
@@ -384,11 +395,17 @@ TEST(SortedLines, RewriteAllEqualsRewritingOneByOne) {
          [](const std::string& s) {
              return s.size() % 2 ? ("G" + s).substr(0, 256) : s.substr(0, s.size() / 2);
          }},
-        {"upper-case head", [](const std::string& s) {
+        {"upper-case head",
+         [](const std::string& s) {
              std::string t = s.substr(0, 3);
              for (char& c : t)
                  c = char(std::toupper(static_cast<unsigned char>(c)));
              return t;
+         }},
+        {"widen a column", [](const std::string& s) {
+             return (s.substr(0, 8) + std::string(32, ' ') +
+                     s.substr(std::min<std::size_t>(8, s.size())))
+                 .substr(0, 256);
          }}};
     const Rewrite reverse = [](const std::string& s) { return std::string(s.rbegin(), s.rend()); };
     for (int count : {0, 1, 300, 34000}) {
@@ -408,12 +425,40 @@ TEST(SortedLines, RewriteAllEqualsRewritingOneByOne) {
                         RewrittenOneByOne(list, duplicates, rewrite, before, after, then);
                     TSortedLines copy(duplicates);
                     copy.AddBulk(list.ToVector());
-                    copy.RewriteAll({.First = AsRewrite(rewrite),
-                                     .DropEqualBefore = before,
-                                     .DropEqualAfter = after,
-                                     .Then = then ? AsRewrite(reverse) : TSortedLines::TRewrite(),
-                                     .ByColumns = byColumns});
+                    // A handoff is given the new lines before the list may hold them, and
+                    // the list ends rewritten whether it puts them in, leaves that, or throws.
+                    const Handing handing = Handing((flags + count) % 4);
+                    std::string handed;
+                    TSortedLines::THandoff handoff;
+                    if (handing != Handing::None)
+                        handoff = [&](const TSortedLines::TLinesContent& lines,
+                                      const std::function<void()>& put) {
+                            lines([&](std::string_view bytes) { handed += bytes; });
+                            if (handing == Handing::Puts) {
+                                put();
+                                EXPECT_EQ(copy.ToVector(), want);
+                                put();
+                            }
+                            if (handing == Handing::Throws)
+                                throw std::runtime_error("handoff failed");
+                        };
+                    auto rewriteAll = [&] {
+                        copy.RewriteAll(
+                            {.First = AsRewrite(rewrite),
+                             .DropEqualBefore = before,
+                             .DropEqualAfter = after,
+                             .Then = then ? AsRewrite(reverse) : TSortedLines::TRewrite(),
+                             .ByColumns = byColumns,
+                             .Handoff = handoff});
+                    };
+                    if (handing == Handing::Throws && count > 0)
+                        EXPECT_THROW(rewriteAll(), std::runtime_error);
+                    else
+                        rewriteAll();
                     ASSERT_EQ(copy.ToVector(), want);
+                    if (handing != Handing::None) {
+                        EXPECT_EQ(handed, Crlf(want));
+                    }
                     // The rewritten list goes on working as a list.
                     copy.Add("m");
                     ASSERT_GE(copy.IndexOf("M"), 0);
@@ -422,6 +467,44 @@ TEST(SortedLines, RewriteAllEqualsRewritingOneByOne) {
                 }
             }
         }
+    }
+}
+
+// Short of memory, a rewrite that needs fresh room fails before it changes anything; one
+// that shortens the lines where they stand and then finds no room for its fast sort still
+// leaves them in order.
+TEST(SortedLines, RewriteAllShortOfMemory) {
+    TSortedLines list(true);
+    list.AddBulk(CatalogLikeLines(7, 34000));
+    const std::vector<std::string> before = list.ToVector();
+    int refused = 0;
+    auto refuseAll = [&] {
+        SetAllocFaultHook([&](std::size_t) {
+            ++refused;
+            return true;
+        });
+    };
+    const Rewrite widen = [](const std::string& s) {
+        return (s + std::string(40, ' ')).substr(0, 256);
+    };
+    refuseAll();
+    EXPECT_THROW(list.RewriteAll({.First = AsRewrite(widen)}), std::bad_alloc);
+    SetAllocFaultHook({});
+    EXPECT_GT(refused, 0);
+    EXPECT_EQ(list.ToVector(), before);
+
+    const Rewrite dropHead = [](const std::string& s) { return s.substr(std::min<std::size_t>(2, s.size())); };
+    for (const bool dropEqual : {false, true}) {
+        TSortedLines copy(true);
+        copy.AddBulk(before);
+        const std::vector<std::string> want =
+            RewrittenOneByOne(copy, true, dropHead, false, dropEqual, nullptr);
+        refused = 0;
+        refuseAll();
+        copy.RewriteAll({.First = AsRewrite(dropHead), .DropEqualAfter = dropEqual});
+        SetAllocFaultHook({});
+        EXPECT_GT(refused, 0);
+        EXPECT_EQ(copy.ToVector(), want) << dropEqual;
     }
 }
 
