@@ -384,10 +384,9 @@ std::vector<std::string> CatalogLikeLines(unsigned seed, int count) {
 enum class Handing { None, Puts, LeavesIt, Throws };
 
 // Rewrites that keep, shorten and lengthen lines (all of them, as a wider column does), or
-// make many of them equal, with every choice of dropping, on lists small and large enough
-// to be spread over the cores.
-TEST(SortedLines, RewriteAllEqualsRewritingOneByOne) {
-    const std::map<std::string, Rewrite> rewrites = {
+// make many of them equal.
+const std::map<std::string, Rewrite>& Rewrites() {
+    static const std::map<std::string, Rewrite> rewrites = {
         {"swap halves",
          [](const std::string& s) { return s.substr(s.size() / 2) + s.substr(0, s.size() / 2); }},
         {"shorten", [](const std::string& s) { return s.substr(s.empty() ? 0 : 1); }},
@@ -407,27 +406,37 @@ TEST(SortedLines, RewriteAllEqualsRewritingOneByOne) {
                      s.substr(std::min<std::size_t>(8, s.size())))
                  .substr(0, 256);
          }}};
+    return rewrites;
+}
+
+class RewriteAllTest : public ::testing::TestWithParam<std::string> {};
+
+// Each rewrite with every choice of dropping, on lists small and large enough to be spread
+// over the cores.
+TEST_P(RewriteAllTest, EqualsRewritingOneByOne) {
+    const std::string& name = GetParam();
+    const Rewrite& rewrite = Rewrites().at(name);
     const Rewrite reverse = [](const std::string& s) { return std::string(s.rbegin(), s.rend()); };
     for (int count : {0, 1, 300, 34000}) {
         for (bool duplicates : {true, false}) {
             TSortedLines list(duplicates);
             list.AddBulk(CatalogLikeLines(unsigned(count) + duplicates, count));
-            for (const auto& [name, rewrite] : rewrites) {
-                for (int flags = 0; flags < 16; ++flags) {
-                    const bool before = flags & 1, after = flags & 2;
-                    const Rewrite* then = (flags & 4) ? &reverse : nullptr;
-                    // Every rewrite here gives a length that follows from the old one.
-                    const bool byColumns = flags & 8;
+            for (int flags = 0; flags < 8; ++flags) {
+                const bool before = flags & 1, after = flags & 2;
+                const Rewrite* then = (flags & 4) ? &reverse : nullptr;
+                const std::vector<std::string> want =
+                    RewrittenOneByOne(list, duplicates, rewrite, before, after, then);
+                // Every rewrite here gives a length that follows from the old one.
+                for (const bool byColumns : {false, true}) {
                     SCOPED_TRACE(name + ", " + std::to_string(count) + " lines, flags " +
-                                 std::to_string(flags) + ", duplicates " +
+                                 std::to_string(flags) + ", by columns " +
+                                 std::to_string(byColumns) + ", duplicates " +
                                  std::to_string(duplicates));
-                    const std::vector<std::string> want =
-                        RewrittenOneByOne(list, duplicates, rewrite, before, after, then);
                     TSortedLines copy(duplicates);
                     copy.AddBulk(list.ToVector());
                     // A handoff is given the new lines before the list may hold them, and
                     // the list ends rewritten whether it puts them in, leaves that, or throws.
-                    const Handing handing = Handing((flags + count) % 4);
+                    const Handing handing = Handing((flags + 8 * byColumns + count) % 4);
                     std::string handed;
                     TSortedLines::THandoff handoff;
                     if (handing != Handing::None)
@@ -470,6 +479,17 @@ TEST(SortedLines, RewriteAllEqualsRewritingOneByOne) {
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(SortedLines, RewriteAllTest,
+                         ::testing::Values("swap halves", "shorten", "lengthen some",
+                                           "upper-case head", "widen a column"),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string id;
+                             for (const char c : info.param)
+                                 if (std::isalnum(static_cast<unsigned char>(c)))
+                                     id += c;
+                             return id;
+                         });
+
 // Short of memory, a rewrite that needs fresh room fails before it changes anything; one
 // that shortens the lines where they stand and then finds no room for its fast sort still
 // leaves them in order.
@@ -493,7 +513,9 @@ TEST(SortedLines, RewriteAllShortOfMemory) {
     EXPECT_GT(refused, 0);
     EXPECT_EQ(list.ToVector(), before);
 
-    const Rewrite dropHead = [](const std::string& s) { return s.substr(std::min<std::size_t>(2, s.size())); };
+    const Rewrite dropHead = [](const std::string& s) {
+        return s.substr(std::min<std::size_t>(2, s.size()));
+    };
     for (const bool dropEqual : {false, true}) {
         TSortedLines copy(true);
         copy.AddBulk(before);
