@@ -402,9 +402,14 @@ const std::map<std::string, Rewrite>& Rewrites() {
              return t;
          }},
         {"widen a column", [](const std::string& s) {
-             return (s.substr(0, 8) + std::string(32, ' ') +
-                     s.substr(std::min<std::size_t>(8, s.size())))
-                 .substr(0, 256);
+             // Built in one string: the sorts call it at every digit they read.
+             std::string t;
+             t.reserve(s.size() + 32);
+             t.append(s, 0, 8).append(32, ' ');
+             if (s.size() > 8)
+                 t.append(s, 8, std::string::npos);
+             t.resize(std::min<std::size_t>(t.size(), 256));
+             return t;
          }}};
     return rewrites;
 }
