@@ -12,6 +12,7 @@
 #include "dialogs/QivaGchg.h"
 #include "dialogs/QivaGdel.h"
 #include "dialogs/QivaSGrp.h"
+#include "dialogs/QivaSetG.h"
 #include "dialogs/QivaSfnm.h"
 #include "dialogs/QivaStxt.h"
 #include "platform/ui/Application.h"
@@ -37,6 +38,7 @@ void CreateAllForms() {
     Application.CreateForm(DlgAdd);
     // Beyond the design, after its twelve.
     Application.CreateForm(DlgAddFiles);
+    Application.CreateForm(DlgSetGroup);
 }
 
 void ForgetAllForms() {
@@ -53,6 +55,7 @@ void ForgetAllForms() {
     DlgGrpDel = nullptr;
     DlgAdd = nullptr;
     DlgAddFiles = nullptr;
+    DlgSetGroup = nullptr;
 }
 
 } // namespace qiva

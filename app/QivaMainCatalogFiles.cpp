@@ -88,6 +88,7 @@ void TMainWnd::NewCatalog(std::uint8_t kind) {
     GroupList->Clear();
     ListBox.Clear();
     Modified = false;
+    EndHistory();
     SetCatType(kind);
     ApplySettings();
 }
@@ -110,6 +111,7 @@ bool TMainWnd::LoadCatalog(const std::string& path, std::uint8_t kind) {
         Settings.FileName = path;
         SetCatType(kind);
         ListBox.Clear();
+        EndHistory();
         ListBox.AddBulk([&path](const std::function<void(std::string_view)>& add) {
             ReadTextLines(path, add);
         });
@@ -125,6 +127,7 @@ bool TMainWnd::LoadCatalog(const std::string& path, std::uint8_t kind) {
             }
         }
         Modified = false;
+        History.MarkSaved();
     } catch (...) {
         ApplySettings();
         throw;
@@ -134,6 +137,9 @@ bool TMainWnd::LoadCatalog(const std::string& path, std::uint8_t kind) {
 }
 
 namespace {
+
+// Why Undo has nothing left after Save as to the other kind.
+const char* const EveryLineChanged = "history ended: Save as changed every line";
 
 // ".qvg" with the letter case of the catalog's own extension, letter by letter: a catalog
 // "CAT.QVC" from the original platform goes with "CAT.QVG".
@@ -198,6 +204,7 @@ bool TMainWnd::SaveCatalogAs() {
                 Settings.FileName = previousName;
                 throw;
             }
+            EndHistory(EveryLineChanged);
             SetCatType(kind);
         } else {
             // Keeping the new name in the old kind (cancelled, or a conversion that failed)
@@ -240,6 +247,7 @@ bool TMainWnd::ConvertWritingCatalog(std::uint8_t kind, const std::string& previ
         });
     } catch (...) {
         if (converted) {
+            EndHistory(EveryLineChanged);
             SetCatType(kind);
             ApplySettings();
         } else {
@@ -250,6 +258,7 @@ bool TMainWnd::ConvertWritingCatalog(std::uint8_t kind, const std::string& previ
     SetCatType(kind);
     ApplySettings();
     Modified = false;
+    EndHistory(EveryLineChanged);
     return true;
 }
 
@@ -262,6 +271,7 @@ bool TMainWnd::WriteCatalog() {
     THourGlass hourGlass;
     WriteCatalogFiles(Settings.FileName);
     Modified = false;
+    History.MarkSaved();
     return true;
 }
 

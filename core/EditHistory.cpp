@@ -95,7 +95,7 @@ std::size_t TEditHistory::TStep::Bytes() const {
     return bytes;
 }
 
-std::vector<int> TEditHistory::Apply(TEditTarget& target, const TEdit& edit) {
+std::vector<int> TEditHistory::Apply(TEditTarget& target, const TCatalogEdit& edit) {
     TStep step;
     step.Name = edit.Name;
     step.ByGroup = target.ByGroup();

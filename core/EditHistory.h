@@ -45,7 +45,7 @@ public:
 };
 
 // A change as a command asks for it.
-struct TEdit {
+struct TCatalogEdit {
     std::string Name;                // what Undo names: "delete README"
     std::vector<int> DeleteRows;     // rows of the list as it stands, ascending
     TLineBag AddLines;               // in the layout of the order shown; each goes after its equals
@@ -58,7 +58,7 @@ public:
     // Makes the change and keeps it as one step, dropping whatever was undone before. The
     // rows that hold the added lines afterwards, ascending. A change of nothing is no step.
     // When putting the lines in fails, the deleted ones are put back and the error passes on.
-    std::vector<int> Apply(TEditTarget& target, const TEdit& edit);
+    std::vector<int> Apply(TEditTarget& target, const TCatalogEdit& edit);
 
     bool CanUndo() const { return done_ > 0; }
     bool CanRedo() const { return done_ < steps_.size(); }

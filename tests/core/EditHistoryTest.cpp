@@ -65,17 +65,17 @@ std::string L(const std::string& fnm, const std::string& grp = "", const std::st
     return MakeLine(fnm, grp, dsc);
 }
 
-TEdit Adding(const std::string& name, const std::vector<std::string>& lines) {
-    TEdit edit;
+TCatalogEdit Adding(const std::string& name, const std::vector<std::string>& lines) {
+    TCatalogEdit edit;
     edit.Name = name;
     for (const std::string& line : lines)
         edit.AddLines.Add(line);
     return edit;
 }
 
-TEdit Deleting(const std::string& name, std::vector<int> rows,
+TCatalogEdit Deleting(const std::string& name, std::vector<int> rows,
                const std::vector<std::string>& adding = {}) {
-    TEdit edit = Adding(name, adding);
+    TCatalogEdit edit = Adding(name, adding);
     edit.DeleteRows = std::move(rows);
     return edit;
 }
@@ -98,7 +98,7 @@ void RunScript(ListTarget& target, TEditHistory& history, const std::string& scr
         } else if (op[0] == '=') {
             history.Apply(target, Deleting("change", {op[1] - '0'}, {L(op.substr(2))}));
         } else if (op[0] == 'g') {
-            TEdit edit;
+            TCatalogEdit edit;
             edit.Name = "group list";
             edit.SetGroups = true;
             std::istringstream list(op.substr(2));
@@ -404,7 +404,7 @@ TEST_P(EditHistoryReplayTest, EqualsReplayingTheRemainingSteps) {
         const int kind = std::uniform_int_distribution<int>(0, 9)(random);
         const int count = target.lines.Count();
         if (kind <= 5) {
-            TEdit edit;
+            TCatalogEdit edit;
             edit.Name = "step";
             Replayed replayed;
             if (kind <= 1 && count > 0) { // delete some rows, perhaps putting others in
@@ -498,7 +498,7 @@ TEST_P(EditHistoryReplayTest, OrderChangesKeepTheHistory) {
             SetByGroup(to);
             history.OrderChanged();
         } else if (kind <= 2 && target.lines.Count() > 0) {
-            TEdit edit;
+            TCatalogEdit edit;
             edit.Name = "step";
             const int row = std::uniform_int_distribution<int>(0, target.lines.Count() - 1)(random);
             edit.DeleteRows.push_back(row);
