@@ -189,13 +189,17 @@ void TSortedLines::InsertRows(const std::vector<int>& rows,
         Rewind(mark);
         throw;
     }
-    // From the back, so every reference moves once.
+    // From the back, so every reference moves once, a stretch at a time.
     std::size_t from = n, to = n + k, next = k;
     while (next > 0) {
         const std::size_t row = std::size_t(rows[next - 1]);
-        while (to > row + 1)
-            refs_[--to] = refs_[--from];
-        refs_[--to] = stored[--next];
+        const std::size_t stretch = to - row - 1;
+        std::move_backward(refs_.begin() + std::ptrdiff_t(from - stretch),
+                           refs_.begin() + std::ptrdiff_t(from),
+                           refs_.begin() + std::ptrdiff_t(to));
+        from -= stretch;
+        to = row;
+        refs_[to] = stored[--next];
     }
 }
 
@@ -204,14 +208,17 @@ void TSortedLines::DeleteRows(const std::vector<int>& rows) {
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (rows[i] < 0 || std::size_t(rows[i]) >= n || (i > 0 && rows[i] <= rows[i - 1]))
             throw std::out_of_range("List index out of bounds (" + std::to_string(rows[i]) + ")");
-    std::size_t to = rows.empty() ? n : std::size_t(rows.front()), next = 0;
-    for (std::size_t from = to; from < n; ++from) {
-        if (next < rows.size() && std::size_t(rows[next]) == from) {
-            garbage_ += refs_[from] & LenMask;
-            ++next;
-            continue;
-        }
-        refs_[to++] = refs_[from];
+    if (rows.empty())
+        return;
+    // Each stretch between two deleted rows moves down once.
+    std::size_t to = std::size_t(rows.front());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::size_t row = std::size_t(rows[i]);
+        garbage_ += refs_[row] & LenMask;
+        const std::size_t end = i + 1 < rows.size() ? std::size_t(rows[i + 1]) : n;
+        std::move(refs_.begin() + std::ptrdiff_t(row + 1), refs_.begin() + std::ptrdiff_t(end),
+                  refs_.begin() + std::ptrdiff_t(to));
+        to += end - row - 1;
     }
     refs_.resize(to);
     MaybeCompact();
