@@ -10,13 +10,17 @@
 #include "dialogs/QivaFAdd.h"
 #include "dialogs/QivaGLst.h"
 #include "dialogs/QivaSetG.h"
+#include "platform/base/TextCompare.h"
 #include "platform/ui/Clipboard.h"
+#include "text/QivaStr.h"
 
 #include <QApplication>
 #include <QListView>
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
+#include <random>
 
 namespace qiva::testing {
 
@@ -383,5 +387,131 @@ TEST_F(HistoryTest, UnusedTheListSelectsOneRowAsBefore) {
     EXPECT_EQ(script.ModalForms, std::vector<std::string>{"Delete"});
     EXPECT_EQ(Main().ListBox.Count(), 4);
 }
+
+// Any sequence of commands, undos, redos, saves and changes of order, run through the menus
+// on a catalog large enough that some steps move many rows in one go: every undo and redo
+// comes back to exactly the list that stood there, and the last save holds the bytes that
+// making the steps still done again, one by one, on the file gives.
+class HistoryReplayTest : public HistoryTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(HistoryReplayTest, TheSavedFileEqualsTheRemainingStepsReplayed) {
+    std::mt19937 random{unsigned(GetParam())};
+    const auto below = [&random](int n) {
+        return std::uniform_int_distribution<int>(0, n - 1)(random);
+    };
+    std::vector<std::string> start;
+    for (int i = 0; i < 120; ++i)
+        start.push_back(Dos("F" + std::to_string(1000 + i), i % 3 ? "DOCS" : "", "entry"));
+    OpenCatalog(start, "DOCS\r\nX\r\n");
+    // Lines as the file holds them, whatever the order shown.
+    const auto fileForm = [this](const std::string& line) {
+        return Main().Settings.ByGroup ? GrpToFnmOrder(line) : line;
+    };
+    struct Step {
+        std::vector<std::string> out, in; // file-name order
+    };
+    std::vector<Step> done, undone;
+    std::vector<std::vector<std::string>> states = {start}; // file-name order, sorted
+    const auto now = [&] {
+        std::vector<std::string> lines;
+        for (const std::string& line : ListLines())
+            lines.push_back(fileForm(line));
+        std::stable_sort(lines.begin(), lines.end(), TextLess{});
+        return lines;
+    };
+    const auto pickRows = [&](int most) {
+        std::vector<int> rows;
+        const int count = Main().ListBox.Count();
+        const int want = 1 + below(std::min(most, count));
+        for (int row = 0; row < count && int(rows.size()) < want; ++row)
+            if (below(count) < want * 2)
+                rows.push_back(row);
+        if (rows.empty())
+            rows.push_back(below(count));
+        return rows;
+    };
+    int fresh = 0;
+    for (int op = 0; op < 60; ++op) {
+        SCOPED_TRACE("op " + std::to_string(op));
+        const int kind = below(10);
+        Step step;
+        if (kind <= 1) {
+            const std::string name = "N" + std::to_string(fresh++);
+            script.Modal([name](TForm& form) {
+                auto& dlg = dynamic_cast<TDlgAdd&>(form);
+                dlg.TxtFnm.SetText(name);
+                dlg.TxtDsc.SetText("added");
+                return int(mrOk);
+            });
+            Main().MnuEditAdd.Click();
+            step.in.push_back(Dos(name, "", "added"));
+        } else if (kind <= 3 && Main().ListBox.Count() > 0) {
+            const std::vector<int> rows = pickRows(kind == 2 ? 3 : 60);
+            for (const int row : rows)
+                step.out.push_back(fileForm(Main().ListBox.Items(row)));
+            Main().ListBox.SelectRows(rows);
+            if (rows.size() == 1)
+                script.Modal(mrOk);
+            else
+                script.Box(mrOk);
+            Main().MnuEditDelete.Click();
+        } else if (kind == 4 && Main().ListBox.Count() > 0) {
+            const std::vector<int> rows = pickRows(60);
+            const int group = below(2);
+            const std::string name = group ? "X" : "DOCS";
+            for (const int row : rows) {
+                const std::string line = fileForm(Main().ListBox.Items(row));
+                if (StrTrimTrail(line.substr(9, 8)) == name)
+                    continue;
+                step.out.push_back(line);
+                step.in.push_back(line.substr(0, 9) + Pad(name, 9) + line.substr(18));
+            }
+            Main().ListBox.SelectRows(rows);
+            script.Modal([group](TForm& form) {
+                dynamic_cast<TDlgSetGroup&>(form).TxtGrp.SetItemIndex(group);
+                return int(mrOk);
+            });
+            Main().MnuToolsSetGroupClick(nullptr);
+        } else if (kind == 5) {
+            Main().MnuOptionsGrpOrder.Click();
+            ASSERT_EQ(now(), states[done.size()]);
+            continue;
+        } else if (kind <= 7 && Main().MnuEditUndo.Enabled()) {
+            Main().MnuEditUndo.Click();
+            undone.push_back(done.back());
+            done.pop_back();
+            ASSERT_EQ(now(), states[done.size()]);
+            continue;
+        } else if (kind == 8 && Main().MnuEditRedo.Enabled()) {
+            Main().MnuEditRedo.Click();
+            done.push_back(undone.back());
+            undone.pop_back();
+            ASSERT_EQ(now(), states[done.size()]);
+            continue;
+        } else {
+            Main().MnuFileSave.Click();
+            ASSERT_FALSE(Main().Modified);
+            continue;
+        }
+        if (step.out.empty() && step.in.empty())
+            continue;
+        done.push_back(step);
+        undone.clear();
+        states.resize(done.size());
+        states.push_back(now());
+    }
+    std::vector<std::string> replay = start;
+    for (const Step& step : done) {
+        for (const std::string& line : step.out)
+            replay.erase(std::find(replay.begin(), replay.end(), line));
+        for (const std::string& line : step.in)
+            replay.insert(std::upper_bound(replay.begin(), replay.end(), line, TextLess{}), line);
+    }
+    if (Main().Modified)
+        Main().MnuFileSave.Click();
+    EXPECT_EQ(ReadFile(Path("cat.qvc")), Crlf(replay));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, HistoryReplayTest, ::testing::Range(1, 9));
 
 } // namespace qiva::testing
