@@ -6,8 +6,12 @@
 
 #include "core/RowsCopy.h"
 #include "dialogs/QivaSetG.h"
+#include "platform/base/TextCompare.h"
 #include "platform/ui/Clipboard.h"
 #include "text/QivaStr.h"
+
+#include <algorithm>
+#include <numeric>
 
 namespace qiva {
 
@@ -184,26 +188,44 @@ void TMainWnd::MnuToolsSetGroupClick(TComponent*) {
     {
         THourGlass hourGlass;
         const std::vector<int> selected = SelectedRows(ListBox);
-        TCatalogEdit edit;
         // A line that would equal another once regrouped stays as it is, as Change would
         // refuse it; so do lines that have the group already.
-        platform::TStringList taken;
-        std::vector<std::string> changed;
+        struct TCandidate {
+            int row;
+            std::string line;
+        };
+        std::vector<TCandidate> candidates;
         for (const int row : selected) {
             const std::string line = ListBox.Items(row);
-            const std::string regrouped = MakeLine(LineFnm(line), group, LineDsc(line));
+            std::string regrouped = MakeLine(LineFnm(line), group, LineDsc(line));
             if (regrouped == line)
                 continue;
             const int existing = ListBox.IndexOf(regrouped);
-            if ((existing >= 0 && ListBox.Items(existing) != line) ||
-                taken.IndexOf(regrouped) >= 0) {
+            if (existing >= 0 && ListBox.Items(existing) != line) {
                 ++refused;
                 continue;
             }
-            taken.Add(regrouped);
-            edit.DeleteRows.push_back(row);
-            edit.AddLines.Add(regrouped);
+            candidates.push_back({row, std::move(regrouped)});
         }
+        // Of candidates equal among themselves, the first row's goes through.
+        std::vector<std::size_t> order(candidates.size());
+        std::iota(order.begin(), order.end(), std::size_t(0));
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            return platform::CompareText(candidates[a].line, candidates[b].line) < 0;
+        });
+        std::vector<bool> taken(candidates.size(), true);
+        for (std::size_t i = 1; i < order.size(); ++i)
+            if (platform::CompareText(candidates[order[i - 1]].line, candidates[order[i]].line) ==
+                0) {
+                taken[order[i]] = false;
+                ++refused;
+            }
+        TCatalogEdit edit;
+        for (std::size_t i = 0; i < candidates.size(); ++i)
+            if (taken[i]) {
+                edit.DeleteRows.push_back(candidates[i].row);
+                edit.AddLines.Add(candidates[i].line);
+            }
         const std::size_t count = edit.DeleteRows.size();
         edit.Name = count == 1 ? "set group of " + EntryName(ListBox.Items(edit.DeleteRows[0]))
                                : "set group of " + Entries(count);

@@ -362,6 +362,24 @@ TEST_F(HistoryTest, SetGroupGivesTheSelectedEntriesOneGroupInOneStep) {
     EXPECT_FALSE(Main().Modified);
 }
 
+TEST_F(HistoryTest, SetGroupKeepsTheFirstOfEntriesItWouldMakeEqual) {
+    OpenCatalog({Dos("A", "X", "one"), Dos("A", "Y", "one"), Dos("B", "X", "two")},
+                "X\r\nY\r\nZ\r\n");
+    Main().ListBox.SelectAll();
+    script.Modal([](TForm& form) {
+        dynamic_cast<TDlgSetGroup&>(form).TxtGrp.SetItemIndex(2);
+        return int(mrOk);
+    });
+    script.Box([](const TMessageBox& box) {
+        EXPECT_EQ(box.Text, ProgName() + ": Group set for 2 entries. Left as they were, as an "
+                                         "entry like them exists: 1.");
+        return int(mrOk);
+    });
+    Main().MnuToolsSetGroupClick(nullptr);
+    EXPECT_EQ(ListLines(), (std::vector<std::string>{Dos("A", "Y", "one"), Dos("A", "Z", "one"),
+                                                     Dos("B", "Z", "two")}));
+}
+
 TEST_F(HistoryTest, CopyPutsTheSelectedEntriesOnTheClipboardAsTextAndCsv) {
     OpenCatalog(
         {Dos("A", "DOCS", "say \"hi\", then"), Dos("B", "", "two"), Dos("C", "", "caf\xE9")});
