@@ -391,6 +391,16 @@ TEST_F(HistoryTest, CopyPutsTheSelectedEntriesOnTheClipboardAsTextAndCsv) {
                               "C,,caf\xC3\xA9\r\n");
 }
 
+TEST_F(HistoryTest, CtrlCInTheListCopiesEverySelectedEntry) {
+    OpenCatalog(Five);
+    ShowActive();
+    Main().ListBox.SelectRows({1, 2});
+    Main().ListBox.SetFocus();
+    SetClipboardTextAndCsv("", "");
+    QTest::keyClick(View(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(ClipboardText(), "B                 two\nC                 three\n");
+}
+
 TEST_F(HistoryTest, UnusedTheListSelectsOneRowAsBefore) {
     OpenCatalog(Five);
     Main().Show();
