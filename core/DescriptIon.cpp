@@ -3,6 +3,7 @@
 
 #include "core/QivaGlob.h"
 #include "platform/base/FileErrors.h"
+#include "platform/base/ReadFile.h"
 #include "platform/base/TextCompare.h"
 #include "platform/base/TextFile.h"
 
@@ -59,33 +60,9 @@ void ParseEntry(TDescriptLine& line) {
     line.IsEntry = true;
 }
 
+// Read as every file of ours is, so that an in-place save of it cut short is rolled back.
 std::string ReadWholeFile(const std::string& path) {
-    // Non-blocking, so a FIFO in place of the file cannot hang the program.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        throw platform::EFOpenError(path);
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        throw platform::EFOpenError(path);
-    std::string bytes;
-    bytes.reserve(std::size_t(st.st_size));
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw platform::EReadError(path);
-        }
-        if (n == 0)
-            break;
-        bytes.append(buffer, std::size_t(n));
-    }
-    return bytes;
+    return platform::ReadWholeFile(path);
 }
 
 bool HasBlank(std::string_view s) {

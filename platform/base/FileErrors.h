@@ -17,9 +17,21 @@ public:
     explicit EFOpenError(const std::string& path) : EFileError("Cannot open file " + path) {}
 };
 
+// A file larger than its reader takes.
+class EFTooLargeError : public EFOpenError {
+public:
+    using EFOpenError::EFOpenError;
+};
+
 class EFCreateError : public EFileError {
 public:
     explicit EFCreateError(const std::string& path) : EFileError("Cannot create file " + path) {}
+};
+
+// The name a new file was to take is taken already, by whatever stands there.
+class EFExistsError : public EFCreateError {
+public:
+    using EFCreateError::EFCreateError;
 };
 
 class EReadError : public EFileError {

@@ -8,11 +8,18 @@
 // regular file. Where a rename would lose something (a file with several hard links, one in
 // a folder the user cannot write, one whose owner the user could not give back), the file
 // is written in place after a full backup copy, which stays until the new content is on
-// disk (in the file's folder, or in $XDG_CACHE_HOME/scrivello when that folder is not
-// writable); a save cut short there is rolled back from the backup when the file is next read
-// or saved. A save that fails leaves the old file as it was and no temporary file behind; the
-// temporaries of a save that was killed are removed by the next save of the same file.
+// disk (in $XDG_CACHE_HOME/scrivello, or beside the file when there is no such folder to be
+// had); a save cut short there is rolled back from the backup when the file is next read or
+// saved. A save that fails leaves the old file as it was and no temporary file behind; the
+// temporaries of a save that was killed are removed by the next reading or save of the file.
+//
+// A symbolic link at the end of the path is followed only when it is the user's own or the
+// owner's of the folder it stands in, as the kernel's rule for shared folders has it; a new
+// file is never put where something appeared since the save looked, so no one else's link
+// or file makes the user write where they did not mean to.
 #pragma once
+
+#include "platform/base/FileStamp.h"
 
 #include <functional>
 #include <string>
@@ -22,16 +29,24 @@ namespace platform {
 
 using TByteSink = std::function<void(std::string_view)>;
 
+enum class TReplace {
+    Any,     // the file is made or replaced
+    NewOnly, // the name must be free: EFExistsError when anything stands there
+};
+
 // Throws EFCreateError when the file may not or cannot be replaced, EWriteError when writing
 // or flushing fails; an exception from write passes through. Either way nothing changed.
 // whileFlushing, when given, may be run on the calling thread once the content is written
 // whole, while it goes to the disk, and at most once: work that need not wait for the save.
-void ReplaceFileAtomically(const std::string& path,
-                           const std::function<void(const TByteSink&)>& write,
-                           const std::function<void()>& whileFlushing = {});
+// Returns what was written, for a later look to tell whether someone else wrote it since.
+TFileStamp ReplaceFileAtomically(const std::string& path,
+                                 const std::function<void(const TByteSink&)>& write,
+                                 const std::function<void()>& whileFlushing = {},
+                                 TReplace mode = TReplace::Any);
 
 // Puts back the old content of a file whose in-place save was cut short; nothing when there
-// was none. Throws EFOpenError when a rollback is due and cannot be done.
+// was none. Throws EFOpenError when a rollback is due and cannot be done. Every reading of a
+// file does this first.
 void RecoverInterruptedSave(const std::string& path);
 
 // The system calls of the writer, for the fault seam.

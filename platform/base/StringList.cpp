@@ -623,15 +623,19 @@ std::vector<std::string> TSortedLines::ToVector() const {
     return out;
 }
 
-void TStringList::LoadFromFile(const std::string& path) {
+TFileStamp TStringList::LoadFromFile(const std::string& path) {
     // A file that fails part-way leaves the list empty, never half-read.
     Clear();
-    AddBulk(
-        [&path](const std::function<void(std::string_view)>& add) { ReadTextLines(path, add); });
+    TFileStamp stamp;
+    AddBulk([&](const std::function<void(std::string_view)>& add) {
+        stamp = ReadTextLines(path, add);
+    });
+    return stamp;
 }
 
-void TStringList::SaveToFile(const std::string& path) const {
-    WriteTextLines(path, Count(), [this](int i) { return (*this)[i]; });
+TFileStamp TStringList::SaveToFile(const std::string& path, TReplace mode) const {
+    return WriteTextLines(
+        path, Count(), [this](int i) { return (*this)[i]; }, mode);
 }
 
 } // namespace platform

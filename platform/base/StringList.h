@@ -10,6 +10,8 @@
 // whole list (sorting, rewriting, searching) is spread over the cores.
 #pragma once
 
+#include "platform/base/FileStamp.h"
+#include "platform/base/SafeWrite.h"
 #include "platform/base/SystemMemory.h"
 
 #include <cstddef>
@@ -168,8 +170,9 @@ public:
     TStringList() : TSortedLines(false) {}
 
     // Replaces the content with the file's lines.
-    void LoadFromFile(const std::string& path);
-    void SaveToFile(const std::string& path) const;
+    // Each returns what was read or written (FileStamp.h).
+    TFileStamp LoadFromFile(const std::string& path);
+    TFileStamp SaveToFile(const std::string& path, TReplace mode = TReplace::Any) const;
 };
 
 } // namespace platform
