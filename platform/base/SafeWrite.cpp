@@ -165,6 +165,17 @@ bool KeepMetadata(const TTarget& target, int fd) {
 
 // Puts the finished temporary at the file's name where nothing stands: false with errno
 // EEXIST when something has appeared there since the save looked.
+// Taking the name moves the file's change time: the stamp takes it, or the next look would
+// read the whole file to find it unchanged. A file that is no longer ours keeps the old one.
+void Restamp(int folder, const std::string& name, TFileStamp& stamp) {
+    struct stat st {};
+    if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        st.st_dev != stamp.Device || st.st_ino != stamp.Inode)
+        return;
+    stamp.MTimeNs = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.CTimeNs = std::int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+}
+
 bool PlaceNew(const TTemp& temp, int folder, const std::string& name) {
     if (Sys(TSysCall::Rename, [&] {
             return ::renameat2(folder, temp.name.c_str(), folder, name.c_str(), RENAME_NOREPLACE);
@@ -221,6 +232,7 @@ TFileStamp Replace(const TTarget& target, const std::function<void(const TByteSi
         }
         placed = true;
         Sys(TSysCall::Fsync, [&] { return ::fsync(folder.get()); });
+        Restamp(folder.get(), target.name, stamp);
         return stamp;
     }
     // The rename that takes the last name of a large file frees its blocks, which some file
@@ -238,6 +250,7 @@ TFileStamp Replace(const TTarget& target, const std::function<void(const TByteSi
     // failure here is not a failed save.
     Sys(TSysCall::Fsync, [&] { return ::fsync(folder.get()); });
     CloseAside(std::move(old));
+    Restamp(folder.get(), target.name, stamp);
     return stamp;
 }
 

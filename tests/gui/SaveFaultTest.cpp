@@ -133,6 +133,8 @@ TEST_F(SaveFaultTest, EveryFailingCallOfASaveShowsItsBoxAndKeepsTheOldFiles) {
             Decorate(grp);
             if (road.hardLink)
                 std::filesystem::create_hard_link(cat, Path("link.qvc"));
+            // Written anew here, not by another: no question before the save.
+            Main().ForgetFiles();
         };
         std::set<std::string> files = {"cat.qvc", "cat.qvg"};
         if (road.hardLink)

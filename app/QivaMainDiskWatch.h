@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the window knows of the catalog's files as it last read or wrote them, so that
+// another program's or another window's writes are seen: at once while the catalog is open,
+// and before a save would write over them.
+#pragma once
+
+#include "platform/base/FileStamp.h"
+#include "platform/ui/FileWatch.h"
+
+#include <string>
+
+namespace qiva {
+
+struct TCatalogOnDisk {
+    explicit TCatalogOnDisk(std::function<void()> changed) : Watch(std::move(changed)) {}
+
+    // Empty while no file of the catalog was read or written: nothing to compare with.
+    std::string Path;
+    std::string GroupPath;
+    platform::TFileStamp Catalog;
+    platform::TFileStamp Groups;
+    // The change the user was told of while there were unsaved changes: told once.
+    bool Told = false;
+    platform::TFileWatch Watch;
+};
+
+} // namespace qiva
