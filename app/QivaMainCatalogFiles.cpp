@@ -162,8 +162,10 @@ bool TMainWnd::LoadGroups(const std::string& catalogPath, platform::TFileStamp* 
     const std::string path = GroupFileName(catalogPath);
     // Only a name that is not there at all counts as no group file: a folder or a name
     // that cannot even be looked at is a group file we fail to read, and must say so.
+    // Nor does a link another planted where the group file would be: it is no file of the
+    // user's, and a save refuses to write through it.
     std::error_code unknown;
-    if (!std::filesystem::exists(path, unknown) && !unknown) {
+    if ((!std::filesystem::exists(path, unknown) && !unknown) || !platform::SafeToFollow(path)) {
         if (stamp)
             *stamp = {};
         return false;

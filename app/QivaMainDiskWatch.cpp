@@ -5,6 +5,7 @@
 #include "app/QivaMainDiskWatch.h"
 
 #include "app/QivaMain.h"
+#include "platform/base/SafeWrite.h"
 #include "platform/ui/ScriptedUser.h"
 
 #include <sys/stat.h>
@@ -31,10 +32,10 @@ using platform::TMsgDlgType;
 namespace {
 
 // A file taken away holds nothing a save would write over, and the window keeps what it
-// shows: only other bytes count.
+// shows: only other bytes count. A link another planted is no file of the user's at all.
 bool Drifted(const platform::TFileStamp& stamp, const std::string& path) {
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT)
+    if ((::lstat(path.c_str(), &st) != 0 && errno == ENOENT) || !platform::SafeToFollow(path))
         return false;
     return ChangedSince(stamp, path);
 }

@@ -81,4 +81,9 @@ const char* SysCallName(TSysCall call);
 using TFaultHook = std::function<int(TSysCall)>;
 void SetFaultHook(TFaultHook hook);
 
+// Whether a save would follow the links at path: none, or only the user's own and those the
+// kernel's protected-link rule lets the user follow. A name no one should follow is no file
+// of the user's.
+bool SafeToFollow(const std::string& path);
+
 } // namespace platform

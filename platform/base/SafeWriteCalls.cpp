@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/base/SafeWriteCalls.h"
 
+#include "platform/base/SafeWrite.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <dirent.h>
@@ -142,10 +144,13 @@ bool FollowOwnLinks(const std::string& path, std::string& file) {
             return errno == ENOENT;
         if (!S_ISLNK(st.st_mode))
             return true;
+        // The kernel's rule for protected links: in a sticky folder all may write, only the
+        // user's own links and the folder owner's are followed.
         struct stat folder {};
         if (st.st_uid != ::geteuid() &&
             (Sys(TSysCall::Stat, [&] { return ::stat(DirectoryOf(file).c_str(), &folder); }) != 0 ||
-             folder.st_uid != st.st_uid))
+             ((folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH) &&
+              folder.st_uid != st.st_uid)))
             return false;
         std::string to(4096, '\0');
         const ssize_t n = ::readlink(file.c_str(), to.data(), to.size());
@@ -156,6 +161,15 @@ bool FollowOwnLinks(const std::string& path, std::string& file) {
     }
     return false;
 }
+
+} // namespace safewrite
+
+bool SafeToFollow(const std::string& path) {
+    std::string file;
+    return safewrite::FollowOwnLinks(path, file);
+}
+
+namespace safewrite {
 
 TFd OpenFolder(const std::string& folder) {
     return TFd(Sys(TSysCall::Open,
