@@ -276,9 +276,12 @@ public:
     void NameForScreenReaders();
 
     // Files changed on disk by others (QivaMainDiskWatch.cpp). The stamps of what was read
-    // or written under path; forgotten when the catalog shown has no file of its own.
-    void RememberFiles(const std::string& path, const platform::TFileStamp& catalog,
+    // or written under path; forgotten when the catalog shown has no file of its own. True
+    // when another window has the catalog open too.
+    bool RememberFiles(const std::string& path, const platform::TFileStamp& catalog,
                        const platform::TFileStamp& groups);
+    // Tells the user, after an open, that another window has the catalog open too.
+    void TellOpenElsewhere(const std::string& path);
     void ForgetFiles();
     // Before a save writes the catalog's files over: when another has written them since,
     // the user chooses. True: go on with the save.

@@ -98,6 +98,7 @@ bool TMainWnd::LoadCatalog(const std::string& path, std::uint8_t kind) {
         ApplySettings();
         return false;
     }
+    bool elsewhere = false;
     try {
         THourGlass hourGlass;
         THiddenWhile hidden(ListBox);
@@ -129,12 +130,14 @@ bool TMainWnd::LoadCatalog(const std::string& path, std::uint8_t kind) {
             }
         }
         Modified = false;
-        RememberFiles(path, catalog, groups);
+        elsewhere = RememberFiles(path, catalog, groups);
     } catch (...) {
         ApplySettings();
         throw;
     }
     ApplySettings();
+    if (elsewhere)
+        TellOpenElsewhere(path);
     return true;
 }
 

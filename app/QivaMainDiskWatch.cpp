@@ -46,7 +46,7 @@ bool FilesChanged(const TCatalogOnDisk& disk, const std::string& groupPath) {
 
 } // namespace
 
-void TMainWnd::RememberFiles(const std::string& path, const platform::TFileStamp& catalog,
+bool TMainWnd::RememberFiles(const std::string& path, const platform::TFileStamp& catalog,
                              const platform::TFileStamp& groups) {
     OnDisk->Path = path;
     OnDisk->GroupPath = GroupFileName(path);
@@ -54,9 +54,19 @@ void TMainWnd::RememberFiles(const std::string& path, const platform::TFileStamp
     OnDisk->Groups = groups;
     OnDisk->Told = false;
     OnDisk->Watch.Watch({OnDisk->Path, OnDisk->GroupPath});
+    // A save made a new file: the mark goes with it.
+    return OnDisk->Lock.Take(path) && !OnDisk->Reloading;
+}
+
+void TMainWnd::TellOpenElsewhere(const std::string& path) {
+    MessageDlg(ProgName() + ": " + path +
+                   "\ris open in another window too.\r\rA save there and a save here may "
+                   "write over each other; each asks first when the other has saved.",
+               TMsgDlgType::mtInformation, mbOK, 0, TBoxText::btPath);
 }
 
 void TMainWnd::ForgetFiles() {
+    OnDisk->Lock.Release();
     OnDisk->Path.clear();
     OnDisk->GroupPath.clear();
     OnDisk->Told = false;
@@ -111,7 +121,14 @@ void TMainWnd::ReloadCatalog() {
     const std::string line = index >= 0 ? ListBox.Items(index) : std::string();
     const std::string name = index >= 0 ? LineFnm(line) : std::string();
     const std::string path = Settings.FileName;
-    LoadCatalog(path, Settings.CatType);
+    OnDisk->Reloading = true;
+    try {
+        LoadCatalog(path, Settings.CatType);
+    } catch (...) {
+        OnDisk->Reloading = false;
+        throw;
+    }
+    OnDisk->Reloading = false;
     if (index < 0)
         return;
     // The same line, or else the entry of the same name with what the other wrote.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/base/FileStamp.h"
+#include "platform/base/OpenLock.h"
 #include "platform/ui/FileWatch.h"
 
 #include <string>
@@ -21,6 +22,10 @@ struct TCatalogOnDisk {
     platform::TFileStamp Groups;
     // The change the user was told of while there were unsaved changes: told once.
     bool Told = false;
+    // The mark that the catalog is open here, which another window sees at its open.
+    platform::TOpenLock Lock;
+    // Set while the window reads its own catalog again: not a new open to tell of.
+    bool Reloading = false;
     platform::TFileWatch Watch;
 };
 

@@ -136,14 +136,18 @@ std::string FollowLinks(const std::string& path) {
     return target;
 }
 
-bool FollowOwnLinks(const std::string& path, std::string& file) {
+namespace {
+
+enum class TWalk { Followed, Refused, Broken };
+
+TWalk WalkLinks(const std::string& path, std::string& file) {
     file = path;
     struct stat st {};
     for (int hops = 0; hops < 40; ++hops) {
         if (Sys(TSysCall::Stat, [&] { return ::lstat(file.c_str(), &st); }) != 0)
-            return errno == ENOENT;
+            return errno == ENOENT ? TWalk::Followed : TWalk::Broken;
         if (!S_ISLNK(st.st_mode))
-            return true;
+            return TWalk::Followed;
         // The kernel's rule for protected links: in a sticky folder all may write, only the
         // user's own links and the folder owner's are followed.
         struct stat folder {};
@@ -151,22 +155,28 @@ bool FollowOwnLinks(const std::string& path, std::string& file) {
             (Sys(TSysCall::Stat, [&] { return ::stat(DirectoryOf(file).c_str(), &folder); }) != 0 ||
              ((folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH) &&
               folder.st_uid != st.st_uid)))
-            return false;
+            return TWalk::Refused;
         std::string to(4096, '\0');
         const ssize_t n = ::readlink(file.c_str(), to.data(), to.size());
         if (n <= 0 || std::size_t(n) >= to.size())
-            return false;
+            return TWalk::Broken;
         to.resize(std::size_t(n));
         file = to[0] == '/' ? to : DirectoryOf(file) + "/" + to;
     }
-    return false;
+    return TWalk::Broken;
+}
+
+} // namespace
+
+bool FollowOwnLinks(const std::string& path, std::string& file) {
+    return WalkLinks(path, file) == TWalk::Followed;
 }
 
 } // namespace safewrite
 
 bool SafeToFollow(const std::string& path) {
     std::string file;
-    return safewrite::FollowOwnLinks(path, file);
+    return safewrite::WalkLinks(path, file) != safewrite::TWalk::Refused;
 }
 
 namespace safewrite {

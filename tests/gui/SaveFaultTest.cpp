@@ -150,6 +150,8 @@ TEST_F(SaveFaultTest, EveryFailingCallOfASaveShowsItsBoxAndKeepsTheOldFiles) {
         Main().GroupList->Add("NEW");
 
         // One save as it goes when nothing fails: what it writes, and how many calls it takes.
+        // Each save below starts from files written anew, so none looks on disk first.
+        Main().ForgetFiles();
         Main().Modified = true;
         FailNth counting;
         SetFaultHook([&](TSysCall c) { return counting(c); });
