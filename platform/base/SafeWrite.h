@@ -35,7 +35,9 @@ enum class TReplace {
 };
 
 // Throws EFCreateError when the file may not or cannot be replaced, EWriteError when writing
-// or flushing fails; an exception from write passes through. Either way nothing changed.
+// or flushing fails; an exception from write passes through. Either way nothing changed,
+// save for one case: a write in place that failed, and whose putting back failed too, throws
+// ERollBackError naming the backup, which keeps the old content for the next reading.
 // whileFlushing, when given, may be run on the calling thread once the content is written
 // whole, while it goes to the disk, and at most once: work that need not wait for the save.
 // Returns what was written, for a later look to tell whether someone else wrote it since.

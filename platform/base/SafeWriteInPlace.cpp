@@ -11,6 +11,7 @@
 // cache folder to be had, under the first of a few names that is free.
 #include "platform/base/FileErrors.h"
 #include "platform/base/FileStamp.h"
+#include "platform/base/FileSystem.h"
 #include "platform/base/SafeWriteCalls.h"
 
 #include <cinttypes>
@@ -78,23 +79,9 @@ TFd OpenOwnFolder(const std::string& folder) {
         return {};
     TFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat st {};
-    if (!fd || ::fstat(fd.get(), &st) != 0 ||
-        st.st_uid != ::geteuid() || (st.st_mode & 022) != 0)
+    if (!fd || ::fstat(fd.get(), &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & 022) != 0)
         return {};
     return fd;
-}
-
-bool MakeOwnFolders(const std::string& path) {
-    if (path.empty())
-        return false;
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0)
-        return S_ISDIR(st.st_mode);
-    const std::string parent = DirectoryOf(path);
-    if (parent != path && !MakeOwnFolders(parent))
-        return false;
-    return Sys(TSysCall::MkDir, [&] { return ::mkdir(path.c_str(), 0700); }) == 0 ||
-           errno == EEXIST;
 }
 
 // The header up to the hash: what names the file and the size of the copy.
@@ -124,8 +111,8 @@ enum class TTrust {
 // whole; its body's size in body.
 TTrust Trust(int backup, const TIdentity& id, off_t& body) {
     struct stat st {};
-    if (::fstat(backup, &st) != 0 || !S_ISREG(st.st_mode) ||
-        st.st_uid != ::geteuid() || st.st_nlink != 1 || st.st_size < off_t(HeaderSize))
+    if (::fstat(backup, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
+        st.st_nlink != 1 || st.st_size < off_t(HeaderSize))
         return TTrust::Foreign;
     char text[HeaderSize];
     if (::pread(backup, text, HeaderSize, 0) != ssize_t(HeaderSize))
@@ -154,6 +141,7 @@ TTrust Trust(int backup, const TIdentity& id, off_t& body) {
 // its name appears, and locked while the save that made it runs.
 struct TBackup {
     TFd folder;
+    std::string folderPath;
     std::string name;
     TFd fd;
     off_t size = 0;
@@ -194,8 +182,8 @@ bool NameBackup(TTemp& temp, int dir, const std::string& name) {
     if (errno != EINVAL && errno != ENOSYS)
         return false;
     // A file system without the no-replace rename: a hard link fails on a taken name too.
-    if (Sys(TSysCall::Link, [&] { return ::linkat(dir, temp.name.c_str(), dir, name.c_str(), 0); }) !=
-        0)
+    if (Sys(TSysCall::Link,
+            [&] { return ::linkat(dir, temp.name.c_str(), dir, name.c_str(), 0); }) != 0)
         return false;
     Sys(TSysCall::Unlink, [&] { return ::unlinkat(dir, temp.name.c_str(), 0); });
     return true;
@@ -203,8 +191,9 @@ bool NameBackup(TTemp& temp, int dir, const std::string& name) {
 
 bool MakeBackup(const TTarget& target, int file, const TIdentity& id, TBackup& backup) {
     std::vector<std::string> names;
-    if (MakeOwnFolders(CacheFolder()))
+    if (MakeFolders(CacheFolder()))
         backup.folder = OpenOwnFolder(CacheFolder());
+    backup.folderPath = backup.folder ? CacheFolder() : target.folder;
     if (backup.folder) {
         // Another name only where a damaged backup of this file is kept.
         for (int n = 1; n <= BesideNames; ++n)
@@ -288,8 +277,7 @@ bool RollBack(TBackup& backup, int file) {
 TRecovery RollBackFrom(const std::string& file, const TIdentity& id, int folder,
                        const std::string& name, bool own) {
     TBackup backup;
-    backup.fd = TFd(
-        ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    backup.fd = TFd(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!backup.fd)
         return TRecovery::Nothing;
     const TTrust trust = Trust(backup.fd.get(), id, backup.size);
@@ -344,13 +332,15 @@ void WriteInPlace(const TTarget& target, const std::function<void(const TByteSin
             Sys(TSysCall::Fsync, [&] { return ::fsync(file.get()); }) != 0)
             throw EWriteError(target.path);
     } catch (...) {
-        RollBack(backup, file.get());
+        if (!RollBack(backup, file.get()))
+            throw ERollBackError(target.path, backup.folderPath + "/" + backup.name);
         throw;
     }
     // Removing the backup is what makes the new content count.
     if (Sys(TSysCall::Unlink,
             [&] { return ::unlinkat(backup.folder.get(), backup.name.c_str(), 0); }) != 0) {
-        RollBack(backup, file.get());
+        if (!RollBack(backup, file.get()))
+            throw ERollBackError(target.path, backup.folderPath + "/" + backup.name);
         throw EWriteError(target.path);
     }
     Sys(TSysCall::Fsync, [&] { return ::fsync(backup.folder.get()); });
@@ -360,9 +350,9 @@ void WriteInPlace(const TTarget& target, const std::function<void(const TByteSin
 TRecovery RecoverFile(const std::string& file, const struct stat& st, int fd) {
     const TIdentity id = IdentityOf(fd, st);
     for (const bool own : {true, false}) {
-        const TFd folder = own ? OpenOwnFolder(CacheFolder())
-                               : TFd(::open(DirectoryOf(file).c_str(),
-                                            O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        const TFd folder =
+            own ? OpenOwnFolder(CacheFolder())
+                : TFd(::open(DirectoryOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         for (int n = 1; folder && n <= BesideNames; ++n) {
             const std::string name = own ? CacheName(id, n) : BesideName(id, n);
             const TRecovery done = RollBackFrom(file, id, folder.get(), name, own);

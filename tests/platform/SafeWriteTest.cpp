@@ -275,6 +275,14 @@ TEST_F(SafeWriteTest, EveryFailingCallLeavesTheOldFileWholeOrWritesTheNewOne) {
                 } catch (const EFCreateError& e) {
                     error = e.what();
                     EXPECT_EQ(error, "Cannot create file " + path);
+                } catch (const ERollBackError& e) {
+                    // Only a second failure, in putting the old content back, says this.
+                    error = e.what();
+                    EXPECT_TRUE(persist);
+                    EXPECT_EQ(
+                        error.rfind("Write error on file " + path + "\rIts old content is kept in ",
+                                    0),
+                        0u);
                 } catch (const EWriteError& e) {
                     error = e.what();
                     EXPECT_EQ(error, "Write error on file " + path);
@@ -592,6 +600,39 @@ std::string LeaveBackup(SafeWriteTest& t, const std::string& path, const std::st
     EXPECT_FALSE(backup.empty()) << "no backup was left";
     Spit(path, torn); // the same inode, as a write in place leaves it
     return backup;
+}
+
+// The write fails, and so does putting the old content back: the error says where that
+// content is kept, and the next reading of the file puts it back.
+TEST_F(SafeWriteTest, AFailedRollBackNamesTheBackupThatKeepsTheOldContent) {
+    const std::string path = Path("cat.qvc");
+    const std::string oldBytes = Crlf({"old 1", "old 2"});
+    Spit(path, oldBytes);
+    fs::create_hard_link(path, Path("link.qvc")); // written in place
+    // The new content is written whole and cut to its size; from then on every call fails.
+    bool written = false;
+    SetFaultHook([&](TSysCall call) {
+        if (written)
+            return EIO;
+        written = call == TSysCall::Ftruncate;
+        return 0;
+    });
+    std::string said;
+    try {
+        Write(path, {"new 1", "new 2"});
+    } catch (const ERollBackError& e) {
+        said = e.what();
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "not the rollback's error: " << e.what();
+    }
+    SetFaultHook({});
+    const std::size_t at = said.find("Its old content is kept in ");
+    ASSERT_NE(at, std::string::npos) << said;
+    EXPECT_EQ(said.rfind("Write error on file " + path, 0), 0u) << said;
+    const std::string backup = said.substr(at + std::strlen("Its old content is kept in "));
+    EXPECT_TRUE(fs::exists(backup)) << backup;
+    EXPECT_EQ(ReadWholeFile(Path("link.qvc")), oldBytes);
+    EXPECT_FALSE(fs::exists(backup));
 }
 
 TEST_F(SafeWriteTest, AnInPlaceSaveCutShortIsRolledBackThroughAnyNameOfTheFile) {
