@@ -8,6 +8,7 @@
 #include "core/DescriptIon.h"
 #include "core/FilePicks.h"
 #include "core/FolderFiles.h"
+#include "dialogs/QivaDNew.h"
 #include "dialogs/QivaFAdd.h"
 #include "platform/base/FileSystem.h"
 #include "text/QivaStr.h"
@@ -179,30 +180,51 @@ void TMainWnd::MnuToolsExportDescClick(TComponent*) {
         dialog.Directory = FolderOf(Settings.FileName);
     if (!dialog.Execute())
         return;
-    TMergeResult result;
+    std::vector<TFolderFile> files;
+    std::vector<TFileDescription> wanted;
+    std::string path = dialog.Directory + "/" + DescriptIonName;
+    TDescriptIon file;
     {
         THourGlass hourGlass;
-        const std::vector<TFileDescription> wanted = CatalogDescriptions(
-            ListFolderFiles(dialog.Directory), ListBox.Lines(), Settings.CatType, Settings.ByGroup);
+        files = ListFolderFiles(dialog.Directory);
+        wanted = CatalogDescriptions(files, ListBox.Lines(), Settings.CatType, Settings.ByGroup);
         if (wanted.empty()) {
             Inform("No file of this folder has a description in the catalog.");
             return;
         }
-        std::string path = dialog.Directory + "/" + DescriptIonName;
         path = platform::ExistingPathIgnoringCase(path);
-        TDescriptIon file = platform::FileExists(path) ? ReadDescriptIon(path) : TDescriptIon{};
-        result = MergeDescriptions(file, wanted);
+        if (platform::FileExists(path))
+            file = ReadDescriptIon(path);
+    }
+    const bool exists = platform::FileExists(path);
+    if (!exists || AsksForEncoding(file, wanted)) {
+        DlgNewDesc->Prepare(dialog.Directory, exists);
+        DlgNewDesc->SetShowHint(Settings.Hints);
+        if (DlgNewDesc->ShowModal() != mrOk)
+            return;
+        // Lines of ASCII alone read the same in either encoding.
+        file.Code = DlgNewDesc->Code();
+    }
+    TMergeResult result;
+    {
+        THourGlass hourGlass;
+        std::vector<std::string> names;
+        names.reserve(files.size());
+        for (const TFolderFile& f : files)
+            names.push_back(f.Name);
+        result = MergeDescriptions(file, wanted, names);
         if (result.Added + result.Changed > 0)
             WriteDescriptIon(path, file);
     }
     std::string text = result.Added + result.Changed > 0
-                           ? "descript.ion written. Added: " + std::to_string(result.Added) +
+                           ? "descript.ion written in " + DescriptCodeName(file.Code) +
+                                 ". Added: " + std::to_string(result.Added) +
                                  ". Changed: " + std::to_string(result.Changed) +
                                  ". Unchanged: " + std::to_string(result.Unchanged) + "."
                            : "descript.ion holds these descriptions already; nothing written.";
     if (!result.Unwritable.empty())
-        text += "\rLeft out, as the file cannot hold their names or descriptions: " +
-                std::to_string(result.Unwritable.size()) + ".";
+        text += "\rLeft out, as the file cannot hold their names or descriptions in " +
+                DescriptCodeName(file.Code) + ": " + std::to_string(result.Unwritable.size()) + ".";
     Inform(text);
 }
 
