@@ -34,6 +34,19 @@ void Inform(const std::string& text) {
     MessageDlg(ProgName() + ": " + text, TMsgDlgType::mtInformation, mbOK);
 }
 
+// What a drop held besides files, said before the files are offered.
+void InformLeftOut(const TLeftOut& left) {
+    std::string text;
+    if (left.Folders > 0)
+        text = "Folders dropped with files are left out: " + std::to_string(left.Folders) +
+               ". Drop a folder alone to add its files.";
+    if (left.Others > 0)
+        text += std::string(text.empty() ? "" : "\r") +
+                "Left out as no regular files: " + std::to_string(left.Others) + ".";
+    if (!text.empty())
+        Inform(text);
+}
+
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash);
@@ -144,10 +157,14 @@ void TMainWnd::ListBoxDropFiles(const std::vector<std::string>& paths) {
             AddPicks(TPickMode::pmFiles, paths.front(), std::move(picks));
         return;
     }
-    const std::vector<TFolderFile> files = FilesOfPaths(paths);
-    if (files.empty())
+    TLeftOut left;
+    const std::vector<TFolderFile> files = FilesOfPaths(paths, &left);
+    if (files.empty()) {
         Inform("Only files can be added by dropping them on the list.");
-    else if (files.size() == 1)
+        return;
+    }
+    InformLeftOut(left);
+    if (files.size() == 1)
         AddEntry(CatalogNameOfUtf8(files.front().Name, Settings.CatType));
     else
         AddPicks(TPickMode::pmFiles, "Dropped files", FolderPicks(files, Settings.CatType));

@@ -246,6 +246,29 @@ TEST_F(ExtrasTest, AFolderThatCannotBeReadOrHoldsNoFilesSaysSo) {
     EXPECT_FALSE(Main().Modified);
 }
 
+TEST_F(ExtrasTest, AFolderThatCanBeReadButNotEnteredSaysSoAndNotThatItHoldsNoFiles) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser enters every folder";
+    OpenCatalog("cat.qvc", {});
+    const std::string dir = Folder("closed", {"readme.txt"});
+    ::chmod(dir.c_str(), 0444);
+    const std::string text =
+        "The folder " + dir + " can be read but not entered, so its files cannot be looked at.";
+    script.Folder(dir);
+    script.Box([&](const TMessageBox& box) {
+        EXPECT_EQ(box.Text, text);
+        return int(mrOk);
+    });
+    Main().MnuToolsAddFolder.Click();
+    script.Box([&](const TMessageBox& box) {
+        EXPECT_EQ(box.Text, text);
+        return int(mrOk);
+    });
+    Drop({dir});
+    ::chmod(dir.c_str(), 0755);
+    EXPECT_TRUE(script.Done());
+}
+
 // ---------------------------------------------------------------------------------------
 // Drops on the list
 
@@ -285,6 +308,12 @@ TEST_F(ExtrasTest, SeveralDroppedFilesOrAFolderOpenTheFilesDialogWithJustThose) 
     OpenCatalog("cat.qve", {});
     const std::string dir = Folder("files", {"a.txt", "b.txt", "c.txt"});
     std::filesystem::create_directory(dir + "/sub");
+    // What the drop leaves out is said before the files are offered.
+    script.Box([&](const TMessageBox& box) {
+        EXPECT_EQ(box.Text, Info("Folders dropped with files are left out: 1. Drop a folder "
+                                 "alone to add its files."));
+        return int(mrOk);
+    });
     script.Modal([&](TForm& form) {
         auto& dlg = dynamic_cast<TDlgAddFiles&>(form);
         EXPECT_EQ(dlg.LblSource.Caption(), "Dropped files");
@@ -292,13 +321,24 @@ TEST_F(ExtrasTest, SeveralDroppedFilesOrAFolderOpenTheFilesDialogWithJustThose) 
         return int(mrCancel);
     });
     Drop({dir + "/c.txt", dir + "/sub", dir + "/a.txt"});
+    ::mkfifo((dir + "/fifo").c_str(), 0600);
+    script.Box([&](const TMessageBox& box) {
+        EXPECT_EQ(box.Text, Info("Folders dropped with files are left out: 1. Drop a folder "
+                                 "alone to add its files.\rLeft out as no regular files: 2."));
+        return int(mrOk);
+    });
     script.Modal([&](TForm& form) {
-        EXPECT_EQ(Rows(dynamic_cast<TDlgAddFiles&>(form)).size(), 3u);
+        auto& dlg = dynamic_cast<TDlgAddFiles&>(form);
+        EXPECT_EQ(Rows(dlg, {1}), (std::vector<std::string>{"[x] a.txt |", "[x] b.txt |"}));
+        return int(mrCancel);
+    });
+    Drop({dir + "/a.txt", dir + "/fifo", dir + "/sub", dir + "/gone", dir + "/b.txt"});
+    script.Modal([&](TForm& form) {
+        EXPECT_EQ(Rows(dynamic_cast<TDlgAddFiles&>(form)).size(), 3u); // the fifo is no file
         return int(mrCancel);
     });
     Drop({dir});
     // What is no regular file cannot be dropped, alone or with others like it.
-    ::mkfifo((dir + "/fifo").c_str(), 0600);
     for (const std::vector<std::string>& paths :
          {std::vector<std::string>{dir + "/fifo"}, {dir + "/sub", dir + "/gone"}}) {
         script.Box([&](const TMessageBox& box) {
