@@ -253,8 +253,15 @@ void TMainWnd::MnuToolsExportCsvClick(TComponent*) {
         dialog.FileName = ChangePathExtension(Settings.FileName, ".csv");
     if (!dialog.Execute() || dialog.FileName.empty())
         return;
-    THourGlass hourGlass;
-    WriteCatalogCsv(dialog.FileName, ListBox.Lines());
+    int replaced = 0;
+    {
+        THourGlass hourGlass;
+        replaced = WriteCatalogCsv(dialog.FileName, ListBox.Lines());
+    }
+    if (replaced > 0)
+        Inform("CSV written. Control characters and undefined bytes, which spreadsheets refuse, "
+               "written as their Unicode pictures or as the replacement character: " +
+               std::to_string(replaced) + ".");
 }
 
 } // namespace qiva

@@ -577,6 +577,21 @@ TEST_F(ExtrasTest, CsvExportWritesTheCatalogInTheOrderShown) {
     EXPECT_FALSE(Main().Modified);
 }
 
+TEST_F(ExtrasTest, CsvExportShowsWhatSpreadsheetsRefuseAndCountsIt) {
+    OpenCatalog("cat.qve", {Long("a.txt", "", "Bell\x07 and \x81 and \x7F")});
+    script.File(Path("cat.csv"));
+    script.Box([&](const TMessageBox& box) {
+        EXPECT_EQ(box.Text, Info("CSV written. Control characters and undefined bytes, which "
+                                 "spreadsheets refuse, written as their Unicode pictures or as "
+                                 "the replacement character: 3."));
+        return int(mrOk);
+    });
+    Main().MnuToolsExportCsv.Click();
+    EXPECT_EQ(ReadFile(Path("cat.csv")),
+              Bom + "Name,Group,Description\r\n"
+                    "a.txt,,Bell\xE2\x90\x87 and \xEF\xBF\xBD and \xE2\x90\xA1\r\n");
+}
+
 TEST_F(ExtrasTest, TheExportsAreAvailableOnlyWhileTheCatalogHoldsEntries) {
     Main().MnuFileNewDos.Click();
     AboutToShow(SubMenuOf(Main(), Main().MnuTools));
