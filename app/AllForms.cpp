@@ -3,6 +3,7 @@
 
 #include "app/QivaMain.h"
 #include "dialogs/QivaAbou.h"
+#include "dialogs/QivaDNew.h"
 #include "dialogs/QivaEAdd.h"
 #include "dialogs/QivaEchg.h"
 #include "dialogs/QivaEdel.h"
@@ -37,6 +38,7 @@ void CreateAllForms() {
     Application.CreateForm(DlgAdd);
     // Beyond the design, after its twelve.
     Application.CreateForm(DlgAddFiles);
+    Application.CreateForm(DlgNewDesc);
 }
 
 void ForgetAllForms() {
@@ -53,6 +55,7 @@ void ForgetAllForms() {
     DlgGrpDel = nullptr;
     DlgAdd = nullptr;
     DlgAddFiles = nullptr;
+    DlgNewDesc = nullptr;
 }
 
 } // namespace qiva

@@ -13,6 +13,8 @@ PACKAGES=(
     fonts-dejavu-core fonts-liberation2 fontconfig
     # end-to-end tests: a virtual X server, keyboard input, window queries, screenshots
     xvfb xdotool x11-utils imagemagick
+    # a spreadsheet program that opens the CSV export in an end-to-end test (ssconvert)
+    gnumeric
     # a desktop's dark palette for the end-to-end test of the colours (a Qt platform theme)
     qt6ct
     # the installed layout's validators, and the Debian package: built, checked, installed
