@@ -15,6 +15,8 @@ PACKAGES=(
     xvfb xdotool x11-utils imagemagick
     # a desktop's dark palette for the end-to-end test of the colours (a Qt platform theme)
     qt6ct
+    # the screen reader's end-to-end test: Orca on a session bus and an accessibility bus
+    orca dbus-daemon at-spi2-core
     # the installed layout's validators, and the Debian package: built, checked, installed
     desktop-file-utils appstream shared-mime-info man-db dpkg-dev file lintian
     # tests of permissions: the unprivileged test user, made with useradd

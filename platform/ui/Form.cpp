@@ -429,6 +429,10 @@ int TForm::ShowForStep(const std::function<int(TForm&)>& step) {
     return result;
 }
 
+void TForm::SetAccessibleDescription(const std::string& text) {
+    window_->setAccessibleDescription(FromAnsi(text));
+}
+
 void TForm::WindowShown() {
     Application.Dispatch([this] { FormShow(); });
 }

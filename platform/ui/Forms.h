@@ -355,6 +355,8 @@ public:
 
     void SetCaption(const std::string& caption);
     std::string Caption() const { return caption_; }
+    // What a screen reader reads after the window's title, as what the window is about.
+    void SetAccessibleDescription(const std::string& text);
     void SetClientSize(int width, int height);
     int ClientWidth() const;
     int ClientHeight() const;
