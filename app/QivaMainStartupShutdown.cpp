@@ -91,7 +91,10 @@ void TMainWnd::FormClose() {
                                std::int16_t(Width())};
     TSettings remembered = Settings;
     remembered.FileName = RememberedCatalogName();
-    WriteSettings(remembered, bounds, ListBox.Font(), DlgGrpLst->GrpList.Font());
+    // The session may end while the box about an unreadable catalog holds up the start,
+    // before the group list's form exists: its font is then still the one read.
+    WriteSettings(remembered, bounds, ListBox.Font(),
+                  DlgGrpLst ? DlgGrpLst->GrpList.Font() : *GrpListFont);
 }
 
 void TMainWnd::FormDestroy() {
