@@ -11,6 +11,9 @@ PACKAGES=(
     libgtest-dev googletest
     # fonts the window relies on: a sans face and fixed-pitch faces
     fonts-dejavu-core fonts-liberation2 fontconfig
+    # and the faces a desktop (or imagemagick and ghostscript) brings along, so the tests run
+    # on the fonts people have rather than a bare server's
+    fonts-noto-mono fonts-urw-base35 fonts-droid-fallback
     # end-to-end tests: a virtual X server, keyboard input, window queries, screenshots
     xvfb xdotool x11-utils imagemagick
     # a desktop's dark palette for the end-to-end test of the colours (a Qt platform theme)
