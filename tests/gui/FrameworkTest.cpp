@@ -4,6 +4,7 @@
 #include "platform/base/FileErrors.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/CommonDialogs.h"
+#include "platform/ui/FontChooser.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/QtBridge.h"
@@ -12,6 +13,7 @@
 #include "tests/support/Widgets.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -520,6 +522,22 @@ TEST_F(FrameworkTest, FontDialogOffersFixedPitchFacesAndStartsOnTheFaceInUse) {
         } else {
             EXPECT_EQ(start, "");
         }
+    }
+}
+
+TEST_F(FrameworkTest, TheFontDialogsListsAreNamedByTheirLabels) {
+    FontChooser dialog(TFont("Courier", -15), true, true, {}, nullptr);
+    const struct {
+        const char* list;
+        const char* name;
+    } cases[] = {{"Faces", "Font"}, {"Styles", "Font style"}, {"Sizes", "Size"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        QWidget* list = dialog.findChild<QWidget*>(c.list);
+        ASSERT_NE(list, nullptr);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(list);
+        ASSERT_NE(iface, nullptr);
+        EXPECT_EQ(iface->text(QAccessible::Name).toStdString(), c.name);
     }
 }
 
