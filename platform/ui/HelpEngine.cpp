@@ -2,6 +2,7 @@
 #include "platform/ui/HelpEngine.h"
 
 #include "platform/base/TextCompare.h"
+#include "platform/ui/AccessibleRoles.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/QtBridge.h"
 #include "platform/ui/ScreenArea.h"
@@ -224,6 +225,7 @@ public:
     THelpWindow() {
         setWindowTitle(WindowTitle);
         setObjectName("HelpWindow");
+        SetAccessibleRole(this, QAccessible::Window);
         resize(640, 580);
 
         IndexButton = new QPushButton("&Index", this);
