@@ -137,7 +137,7 @@ private:
     static Block NewBlock(std::size_t size, bool populate = true);
     // Moves the lines at items[0, count) into fresh blocks, rewritten, and lets the old
     // blocks go one by one as their lines are out; room and bookkeeping come made.
-    using Refs = std::vector<std::uint64_t, TSystemAllocator<std::uint64_t>>;
+    using Refs = TSystemVector<std::uint64_t>;
     // Lines that do not grow are rewritten first and sorted after, by their new bytes: a
     // sort by the rewrite would make it again at every digit of every line it reads.
     void RewriteThenSort(const TRewrite& rewrite, Refs* kept, std::size_t growth,

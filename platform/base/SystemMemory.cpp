@@ -77,6 +77,19 @@ void* SystemAlloc(std::size_t bytes, bool populate, bool huge) {
     return room;
 }
 
+void* SystemGrow(void* room, std::size_t oldBytes, std::size_t newBytes) {
+    const std::size_t was = Rounded(oldBytes, true);
+    if (Rounded(newBytes, true) <= was)
+        return room;
+    // The pages move to room aligned as SystemAlloc aligns it, so they stay huge pages.
+    void* fresh = SystemAlloc(newBytes, false);
+    if (::mremap(room, was, was, MREMAP_MAYMOVE | MREMAP_FIXED, fresh) == MAP_FAILED) {
+        std::memcpy(fresh, room, oldBytes);
+        SystemFree(room, oldBytes);
+    }
+    return fresh;
+}
+
 void SystemFree(void* room, std::size_t bytes, bool huge) {
     ::munmap(room, Rounded(bytes, huge));
 }
