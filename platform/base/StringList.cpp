@@ -52,6 +52,18 @@ TSortedLines::Block TSortedLines::NewBlock(std::size_t size, bool populate) {
     return Block(static_cast<char*>(SystemAlloc(size, populate)), BlockFree{size});
 }
 
+// Full-sized blocks made in one go: the system zeroes their pages on all cores, where a block
+// made at a time has them zeroed on the thread that fills it, which at a catalog's size
+// takes as long as the reading. Each block goes back to the system on its own.
+void TSortedLines::NewBlocks(std::vector<Block>& into, std::size_t count) {
+    if (count == 0)
+        return;
+    char* const room = static_cast<char*>(SystemAlloc(count * LargestBlock));
+    // Taken from the back, so the blocks are filled in the order they stand.
+    for (std::size_t k = count; k-- > 0;)
+        into.push_back(Block(room + k * LargestBlock, BlockFree{LargestBlock}));
+}
+
 void TSortedLines::BlockFree::operator()(char* block) const {
     if (size < LargestBlock)
         delete[] block;
@@ -70,6 +82,10 @@ std::uint64_t TSortedLines::Store(std::string_view line) {
         const std::size_t next =
             blocks_.empty() ? FirstBlock : std::min(blockSize_ * 2, LargestBlock);
         std::size_t size = std::max(next, line.size());
+        // A list being filled in bulk gets its blocks a few at a time: an eighth of what
+        // it holds, so little is left over at its end.
+        if (bulk_ && spare_.empty() && size == LargestBlock)
+            NewBlocks(spare_, std::clamp<std::size_t>(blocks_.size() / 8, 1, 16));
         if (!spare_.empty() && spare_.back().get_deleter().size >= size) {
             size = spare_.back().get_deleter().size;
             blocks_.push_back(std::move(spare_.back()));
@@ -211,8 +227,18 @@ void TSortedLines::AddBulk(
     const std::function<void(const std::function<void(std::string_view)>&)>& source) {
     const std::size_t before = refs_.size();
     const Mark mark = Position();
+    struct Bulk {
+        TSortedLines& list;
+        ~Bulk() {
+            list.bulk_ = false;
+            list.spare_.clear();
+        }
+    } bulk{*this};
+    bulk_ = true;
     try {
         source([this](std::string_view line) { refs_.push_back(Store(line)); });
+        bulk_ = false;
+        spare_.clear();
         SortNew(before);
     } catch (...) {
         // A source that fails part-way leaves the list as it was.
@@ -277,8 +303,8 @@ void TSortedLines::Reserve(std::size_t bytes) {
     const std::size_t blocks = bytes == 0 ? 0 : bytes / perBlock + 2;
     blocks_.reserve(blocks_.size() + blocks);
     spare_.reserve(blocks);
-    while (spare_.size() < blocks)
-        spare_.push_back(NewBlock(LargestBlock));
+    if (spare_.size() < blocks)
+        NewBlocks(spare_, blocks - spare_.size());
 }
 
 void TSortedLines::RewriteAll(const TRewriteSteps& steps) {

@@ -61,7 +61,7 @@ void* SystemAlloc(std::size_t bytes, bool populate, bool huge) {
     // The pages of a large block are made on the cores, each its stretch: the system zeroes
     // them, which at a catalog's size takes long enough to be seen.
     if (populate) {
-        constexpr std::size_t Stretch = std::size_t(32) << 20;
+        constexpr std::size_t Stretch = std::size_t(4) << 20;
         if (bytes < 2 * Stretch) {
             ::madvise(room, bytes, MADV_POPULATE_WRITE);
         } else {
