@@ -367,16 +367,31 @@ void TSortedLines::RewriteAll(const TRewriteSteps& steps) {
 
     Refs kept;
     Refs* items = &refs_;
-    if (dropped > 0) {
-        kept.reserve(n - dropped);
-        for (std::size_t k = 0; k < n; ++k)
-            if (!equal[k])
-                kept.push_back(refs_[k]);
-        items = &kept;
-    } else if (then) {
-        // The first sort must not leave the list in an order its lines do not have, should
-        // the second one fail.
-        kept = refs_;
+    if (dropped > 0 || then) {
+        // With Then, the first sort must not leave the list in an order its lines do not
+        // have, should the second one fail. The copy is made on the cores, each its part:
+        // its pages are fresh, and zeroing them takes longer than the copying.
+        const std::size_t parts = n < SequentialBelow ? 1 : std::size_t(WorkerCount()) * 4;
+        const std::size_t size = (n + parts - 1) / parts;
+        std::vector<std::size_t> at(parts + 1, 0);
+        if (equal) {
+            ParallelFor(parts, [&](std::size_t p) {
+                for (std::size_t k = p * size; k < std::min(n, (p + 1) * size); ++k)
+                    at[p + 1] += !equal[k];
+            });
+            for (std::size_t p = 0; p < parts; ++p)
+                at[p + 1] += at[p];
+        } else {
+            for (std::size_t p = 0; p <= parts; ++p)
+                at[p] = std::min(n, p * size);
+        }
+        kept.ResizeForOverwrite(at[parts]);
+        ParallelFor(parts, [&](std::size_t p) {
+            std::uint64_t* out = kept.data() + at[p];
+            for (std::size_t k = p * size; k < std::min(n, (p + 1) * size); ++k)
+                if (!equal || !equal[k])
+                    *out++ = refs_[k];
+        });
         items = &kept;
     }
     equal = {};

@@ -150,6 +150,11 @@ public:
             std::memset(static_cast<void*>(data_ + size_), 0, (count - size_) * sizeof(T));
         size_ = count;
     }
+    // New values are left for the caller to write.
+    void ResizeForOverwrite(std::size_t count) {
+        reserve(count);
+        size_ = count;
+    }
     void clear() { size_ = 0; }
     void shrink_to_fit() {
         if (size_ == 0)
