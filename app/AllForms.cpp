@@ -3,6 +3,7 @@
 
 #include "app/QivaMain.h"
 #include "dialogs/QivaAbou.h"
+#include "dialogs/QivaDNew.h"
 #include "dialogs/QivaEAdd.h"
 #include "dialogs/QivaEchg.h"
 #include "dialogs/QivaEdel.h"
@@ -38,6 +39,7 @@ void CreateAllForms() {
     Application.CreateForm(DlgAdd);
     // Beyond the design, after its twelve.
     Application.CreateForm(DlgAddFiles);
+    Application.CreateForm(DlgNewDesc);
     Application.CreateForm(DlgSetGroup);
 }
 
@@ -55,6 +57,7 @@ void ForgetAllForms() {
     DlgGrpDel = nullptr;
     DlgAdd = nullptr;
     DlgAddFiles = nullptr;
+    DlgNewDesc = nullptr;
     DlgSetGroup = nullptr;
 }
 

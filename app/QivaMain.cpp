@@ -2,6 +2,7 @@
 // The main window's form: its menus, bars and list, and which command each entry point runs.
 #include "app/QivaMain.h"
 
+#include "app/QivaMainDiskWatch.h"
 #include "app/QivaMainExtras.h"
 #include "dialogs/Glyphs.h"
 #include "platform/ui/Application.h"
@@ -295,6 +296,7 @@ TMainWnd::TMainWnd() : TForm(TFormStyle::fsMainWindow) {
     ListBox.OnClick = [this](TComponent* s) { ListBoxClick(s); };
     ListBox.OnDblClick = [this](TComponent* s) { MnuEditChangeClick(s); };
     Extras = std::make_unique<TMainExtras>(*this);
+    OnDisk = std::make_unique<TCatalogOnDisk>([this] { FilesChangedOnDisk(); });
     Extras->SetUpManyRows(*this);
     NameForScreenReaders();
 }

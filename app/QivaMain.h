@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qiva {
@@ -37,6 +38,7 @@ using platform::TStringList;
 
 class TEntryForm;
 class TMainExtras;
+struct TCatalogOnDisk;
 struct TCheckedText;
 enum class TPickMode;
 struct TFilePick;
@@ -236,12 +238,17 @@ public:
     bool SaveCatalogAs();
     bool WriteCatalog();
     // The group file and the catalog in file-name order under path; the state stays as it is.
-    void WriteCatalogFiles(const std::string& path);
+    // What was written, the catalog's and the group file's.
+    std::pair<platform::TFileStamp, platform::TFileStamp>
+    WriteCatalogFiles(const std::string& path, platform::TReplace mode = platform::TReplace::Any);
+    platform::TFileStamp WriteCatalogLines(const std::string& path, platform::TReplace mode);
     void ConvertCatalog(std::uint8_t kind);
     bool ConvertWritingCatalog(std::uint8_t kind, const std::string& previousName);
-    // True when a group file was there and read.
-    bool LoadGroups(const std::string& catalogPath);
-    void SaveGroups(const std::string& catalogPath);
+    // True when a group file was there and read; stamp, when given, gets what was read (or
+    // that there was none).
+    bool LoadGroups(const std::string& catalogPath, platform::TFileStamp* stamp = nullptr);
+    platform::TFileStamp SaveGroups(const std::string& catalogPath,
+                                    platform::TReplace mode = platform::TReplace::Any);
     // The group file beside a catalog: its extension replaced by ".qvg"; when no file has
     // that exact name, the one whose name differs from it only in letter case.
     std::string GroupFileName(const std::string& catalogPath) const;
@@ -295,6 +302,23 @@ public:
     void ShowSelectionCount();
     // What a screen reader tells of the list and the header (QivaMainAccessibility.cpp).
     void NameForScreenReaders();
+
+    // Files changed on disk by others (QivaMainDiskWatch.cpp). The stamps of what was read
+    // or written under path; forgotten when the catalog shown has no file of its own. True
+    // when another window has the catalog open too.
+    bool RememberFiles(const std::string& path, const platform::TFileStamp& catalog,
+                       const platform::TFileStamp& groups);
+    // Tells the user, after an open, that another window has the catalog open too.
+    void TellOpenElsewhere(const std::string& path);
+    void ForgetFiles();
+    // Before a save writes the catalog's files over: when another has written them since,
+    // the user chooses. True: go on with the save.
+    bool AskIfChangedOnDisk();
+    // The watch saw a change: reloaded at once when nothing unsaved would be lost.
+    void FilesChangedOnDisk();
+    // Reads the catalog's files again, keeping the selected entry where it is still there.
+    void ReloadCatalog();
+    std::unique_ptr<TCatalogOnDisk> OnDisk;
 
     // The layout tells the window (QivaMainViewStates.cpp)
     void FileDialogDefaults(const std::string& defaultExt, int filterIndex) override;

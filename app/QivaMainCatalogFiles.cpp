@@ -85,6 +85,7 @@ void TMainWnd::NewCatalog(std::uint8_t kind) {
         return;
     Settings.FileName.clear();
     UnreadCatalogName.clear();
+    ForgetFiles();
     GroupList->Clear();
     ListBox.Clear();
     Modified = false;
@@ -98,6 +99,7 @@ bool TMainWnd::LoadCatalog(const std::string& path, std::uint8_t kind) {
         ApplySettings();
         return false;
     }
+    bool elsewhere = false;
     try {
         THourGlass hourGlass;
         THiddenWhile hidden(ListBox);
@@ -105,15 +107,18 @@ bool TMainWnd::LoadCatalog(const std::string& path, std::uint8_t kind) {
         // does a group file, which is read aside first.
         if (FileExists(path) && !CanReadFile(path))
             throw EFOpenError(path);
-        if (!LoadGroups(path))
+        platform::TFileStamp groups;
+        if (!LoadGroups(path, &groups))
             GroupList->Clear();
         // From here on the catalog shown is this one, read or not: a save then creates it.
+        ForgetFiles();
         Settings.FileName = path;
         SetCatType(kind);
         ListBox.Clear();
         EndHistory();
-        ListBox.AddBulk([&path](const std::function<void(std::string_view)>& add) {
-            ReadTextLines(path, add);
+        platform::TFileStamp catalog;
+        ListBox.AddBulk([&path, &catalog](const std::function<void(std::string_view)>& add) {
+            catalog = ReadTextLines(path, add);
         });
         // In group order the lines pass through FnmList into group order: done where they
         // stand, or the list is left empty, as a refill that fails leaves it.
@@ -128,11 +133,14 @@ bool TMainWnd::LoadCatalog(const std::string& path, std::uint8_t kind) {
         }
         Modified = false;
         History.MarkSaved();
+        elsewhere = RememberFiles(path, catalog, groups);
     } catch (...) {
         ApplySettings();
         throw;
     }
     ApplySettings();
+    if (elsewhere)
+        TellOpenElsewhere(path);
     return true;
 }
 
@@ -159,22 +167,29 @@ std::string TMainWnd::GroupFileName(const std::string& catalogPath) const {
                                     GroupExtensionFor(catalogPath));
 }
 
-bool TMainWnd::LoadGroups(const std::string& catalogPath) {
+bool TMainWnd::LoadGroups(const std::string& catalogPath, platform::TFileStamp* stamp) {
     const std::string path = GroupFileName(catalogPath);
     // Only a name that is not there at all counts as no group file: a folder or a name
     // that cannot even be looked at is a group file we fail to read, and must say so.
+    // Nor does a link another planted where the group file would be: it is no file of the
+    // user's, and a save refuses to write through it.
     std::error_code unknown;
-    if (!std::filesystem::exists(path, unknown) && !unknown)
+    if ((!std::filesystem::exists(path, unknown) && !unknown) || !platform::SafeToFollow(path)) {
+        if (stamp)
+            *stamp = {};
         return false;
+    }
     // Read aside first: a group file that fails leaves the group list as it was.
     TStringList groups;
-    groups.LoadFromFile(path);
+    const platform::TFileStamp read = groups.LoadFromFile(path);
     GroupList->Swap(groups);
+    if (stamp)
+        *stamp = read;
     return true;
 }
 
-void TMainWnd::SaveGroups(const std::string& catalogPath) {
-    GroupList->SaveToFile(GroupFileName(catalogPath));
+platform::TFileStamp TMainWnd::SaveGroups(const std::string& catalogPath, platform::TReplace mode) {
+    return GroupList->SaveToFile(GroupFileName(catalogPath), mode);
 }
 
 bool TMainWnd::SaveCatalog() {
@@ -241,8 +256,9 @@ bool TMainWnd::ConvertWritingCatalog(std::uint8_t kind, const std::string& previ
                 lines, from, kind, false,
                 [&](const TSortedLines::TLinesContent& content, const std::function<void()>& put) {
                     converted = true;
-                    SaveGroups(Settings.FileName);
-                    ReplaceFileAtomically(Settings.FileName, content, put);
+                    const platform::TFileStamp groups = SaveGroups(Settings.FileName);
+                    RememberFiles(Settings.FileName,
+                                  ReplaceFileAtomically(Settings.FileName, content, put), groups);
                 });
         });
     } catch (...) {
@@ -268,26 +284,36 @@ bool TMainWnd::WriteCatalog() {
                    mbOK, 0, TBoxText::btPath);
         return false;
     }
+    if (!AskIfChangedOnDisk())
+        return false;
     THourGlass hourGlass;
-    WriteCatalogFiles(Settings.FileName);
+    const auto [catalog, groups] = WriteCatalogFiles(Settings.FileName);
     Modified = false;
     History.MarkSaved();
+    RememberFiles(Settings.FileName, catalog, groups);
     return true;
 }
 
-void TMainWnd::WriteCatalogFiles(const std::string& path) {
-    SaveGroups(path);
+std::pair<platform::TFileStamp, platform::TFileStamp>
+TMainWnd::WriteCatalogFiles(const std::string& path, platform::TReplace mode) {
+    const platform::TFileStamp groups = SaveGroups(path, mode);
+    return {WriteCatalogLines(path, mode), groups};
+}
+
+platform::TFileStamp TMainWnd::WriteCatalogLines(const std::string& path, platform::TReplace mode) {
     const TSortedLines& lines = ListBox.Lines();
-    if (!Settings.ByGroup) {
-        ReplaceFileAtomically(path, [&lines](const std::function<void(std::string_view)>& write) {
-            lines.WriteLines(write);
-        });
-    } else {
-        // The lines ListToFnmList would collect, streamed to the file without collecting them.
-        ReplaceFileAtomically(path, [&lines](const std::function<void(std::string_view)>& write) {
-            WriteInFileNameOrder(lines, write);
-        });
-    }
+    const bool byGroup = Settings.ByGroup;
+    // In group order: the lines ListToFnmList would collect, streamed to the file without
+    // collecting them.
+    return ReplaceFileAtomically(
+        path,
+        [&lines, byGroup](const std::function<void(std::string_view)>& write) {
+            if (byGroup)
+                WriteInFileNameOrder(lines, write);
+            else
+                lines.WriteLines(write);
+        },
+        {}, mode);
 }
 
 } // namespace qiva

@@ -10,6 +10,8 @@
 // whole list (sorting, rewriting, searching) is spread over the cores.
 #pragma once
 
+#include "platform/base/FileStamp.h"
+#include "platform/base/SafeWrite.h"
 #include "platform/base/SystemMemory.h"
 
 #include <cstddef>
@@ -142,9 +144,10 @@ private:
     using Block = std::unique_ptr<char[], BlockFree>;
     // A block whose pages, with populate false, are only taken as they are written.
     static Block NewBlock(std::size_t size, bool populate = true);
+    static void NewBlocks(std::vector<Block>& into, std::size_t count);
     // Moves the lines at items[0, count) into fresh blocks, rewritten, and lets the old
     // blocks go one by one as their lines are out; room and bookkeeping come made.
-    using Refs = std::vector<std::uint64_t, TSystemAllocator<std::uint64_t>>;
+    using Refs = TSystemVector<std::uint64_t>;
     // Lines that do not grow are rewritten first and sorted after, by their new bytes: a
     // sort by the rewrite would make it again at every digit of every line it reads.
     void RewriteThenSort(const TRewrite& rewrite, Refs* kept, std::size_t growth,
@@ -163,7 +166,8 @@ private:
     std::size_t blockSize_ = 0; // capacity of the last block
     std::size_t blockUsed_ = 0; // bytes taken in the last block
     std::size_t bytes_ = 0;     // bytes stored, deleted ones included
-    std::vector<Block> spare_;  // blocks made ahead by Reserve
+    std::vector<Block> spare_;  // blocks made ahead by Reserve and for a bulk addition
+    bool bulk_ = false;
     // The references are read all over in a sort: from the system, in huge pages.
     Refs refs_;
     std::size_t garbage_ = 0;
@@ -175,8 +179,9 @@ public:
     TStringList() : TSortedLines(false) {}
 
     // Replaces the content with the file's lines.
-    void LoadFromFile(const std::string& path);
-    void SaveToFile(const std::string& path) const;
+    // Each returns what was read or written (FileStamp.h).
+    TFileStamp LoadFromFile(const std::string& path);
+    TFileStamp SaveToFile(const std::string& path, TReplace mode = TReplace::Any) const;
 };
 
 } // namespace platform

@@ -369,6 +369,10 @@ public:
 
     void SetCaption(const std::string& caption);
     std::string Caption() const { return caption_; }
+    // What a screen reader reads after the window's title, as what the window is about.
+    void SetAccessibleDescription(const std::string& text);
+    // The session's end has closed it for good.
+    bool Ended() const { return ended_; }
     void SetClientSize(int width, int height);
     int ClientWidth() const;
     int ClientHeight() const;

@@ -4,6 +4,7 @@
 #include "platform/ui/LineModel.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QListView>
@@ -236,6 +237,37 @@ protected:
         updateGeometries();
     }
 
+    // Qt's list view tells a screen reader which row it means by the row's place in its own
+    // layout, which this view does not make, and so names the list instead: Orca then says
+    // nothing. Here a row's place is its number.
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
+        TellCurrent(current);
+        QAbstractItemView::currentChanged(current, previous);
+    }
+    void TellCurrent(const QModelIndex& current) {
+        if (QAccessible::isActive() && Ours(current) && hasFocus()) {
+            QAccessibleEvent event(this, QAccessible::Focus);
+            event.setChild(current.row());
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+    void selectionChanged(const QItemSelection& selected,
+                          const QItemSelection& deselected) override {
+        if (QAccessible::isActive()) {
+            // The first row of each is enough, and never a list of every index selected.
+            const auto tell = [this](const QItemSelection& rows, QAccessible::Event kind) {
+                if (rows.isEmpty() || !Ours(rows.first().topLeft()))
+                    return;
+                QAccessibleEvent event(this, kind);
+                event.setChild(rows.first().top());
+                QAccessible::updateAccessibility(&event);
+            };
+            tell(selected, QAccessible::SelectionAdd);
+            tell(deselected, QAccessible::SelectionRemove);
+        }
+        QAbstractItemView::selectionChanged(selected, deselected);
+    }
+
     // With no row selected, the first key that moves selects a row: End the last, the others
     // the first. Qt would move on from the row under its focus frame, which is not selected.
     void keyPressEvent(QKeyEvent* event) override {
@@ -264,7 +296,12 @@ protected:
             }
             if (row >= 0) {
                 const QModelIndex at = model()->index(row, 0, rootIndex());
+                // Qt made the first row current when the list took the focus, unselected:
+                // selecting it is then no move, but the person still hears where they are.
+                const bool moves = at != currentIndex();
                 selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
+                if (!moves)
+                    TellCurrent(at);
                 scrollTo(at);
                 event->accept();
                 return;

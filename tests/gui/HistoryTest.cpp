@@ -207,6 +207,20 @@ TEST_F(HistoryTest, TheLeadsReloadCanEndTheHistoryWithItsOwnNote) {
     EXPECT_TRUE(Main().Modified);
 }
 
+TEST_F(HistoryTest, AReloadFromDiskEndsTheHistoryWithItsNote) {
+    OpenCatalog(Five);
+    Main().ListBox.SetItemIndex(0);
+    script.Modal(mrOk);
+    Main().MnuEditDelete.Click();
+    Main().MnuFileSave.Click();
+    WriteFile(Path("cat.qvc"), Crlf({Five[0]}));
+    Main().ReloadCatalog();
+    EXPECT_EQ(ListLines(), std::vector<std::string>{Five[0]});
+    EXPECT_FALSE(Main().MnuEditUndo.Enabled());
+    EXPECT_EQ(Main().MnuEditUndo.Caption(), "&Undo (history ended: catalog read again from disk)");
+    EXPECT_FALSE(Main().Modified);
+}
+
 TEST_F(HistoryTest, AChangeOfOrderKeepsTheHistory) {
     OpenCatalog({Dos("A", "Z", "one"), Dos("B", "Y", "two")});
     Main().ListBox.SetItemIndex(0);
