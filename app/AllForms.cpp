@@ -13,6 +13,7 @@
 #include "dialogs/QivaGchg.h"
 #include "dialogs/QivaGdel.h"
 #include "dialogs/QivaSGrp.h"
+#include "dialogs/QivaSetG.h"
 #include "dialogs/QivaSfnm.h"
 #include "dialogs/QivaStxt.h"
 #include "platform/ui/Application.h"
@@ -39,6 +40,7 @@ void CreateAllForms() {
     // Beyond the design, after its twelve.
     Application.CreateForm(DlgAddFiles);
     Application.CreateForm(DlgNewDesc);
+    Application.CreateForm(DlgSetGroup);
 }
 
 void ForgetAllForms() {
@@ -56,6 +58,7 @@ void ForgetAllForms() {
     DlgAdd = nullptr;
     DlgAddFiles = nullptr;
     DlgNewDesc = nullptr;
+    DlgSetGroup = nullptr;
 }
 
 } // namespace qiva

@@ -3,6 +3,7 @@
 // and the state that all commands share.
 #pragma once
 
+#include "core/EditHistory.h"
 #include "core/HelpContexts.h"
 #include "core/QivaGlob.h"
 #include "core/RowSearch.h"
@@ -62,6 +63,10 @@ public:
     TMenuItem MnuFileSep1{"-", "", hcFileMenu};
     TMenuItem MnuFileExit{"E&xit", "Alt+X", hcFileMenu};
     TMenuItem MnuEdit{"&Edit", "", hcEditMenu};
+    // Beyond the design, where users look for them (QivaMainHistory.cpp)
+    TMenuItem MnuEditUndo{"&Undo", "Ctrl+Z", hcUndo};
+    TMenuItem MnuEditRedo{"&Redo", "Ctrl+Shift+Z", hcUndo};
+    TMenuItem MnuEditSep0{"-", "", hcEditMenu};
     TMenuItem MnuEditAdd{"&Add", "Ins", hcEditMenu};
     TMenuItem MnuEditChange{"&Change", "Enter", hcEditMenu};
     TMenuItem MnuEditDelete{"&Delete", "Del", hcEditMenu};
@@ -90,6 +95,10 @@ public:
     TMenuItem MnuToolsExportDesc{"&Export descript.ion...", "", hcToolsMenu};
     TMenuItem MnuToolsSep2{"-", "", hcToolsMenu};
     TMenuItem MnuToolsExportCsv{"Export as &CSV...", "", hcToolsMenu};
+    TMenuItem MnuToolsSep3{"-", "", hcToolsMenu};
+    TMenuItem MnuToolsSelectAll{"Select a&ll", "", hcSelection};
+    TMenuItem MnuToolsSetGroup{"Set &group...", "", hcSelection};
+    TMenuItem MnuToolsCopy{"C&opy", "Ctrl+C", hcSelection};
     TMenuItem MnuHelp{"&Help", "", hcHelpMenu};
     TMenuItem MnuHelpIndex{"&Index", "F1"};
     TMenuItem MnuHelpGeneral{"G&eneral information"};
@@ -154,6 +163,8 @@ public:
     std::unique_ptr<TStringList> GroupList;
     std::unique_ptr<TStringList> FnmList;
     bool Modified = false;
+    // Every change to the list and the group list, for Undo; Modified follows it.
+    TEditHistory History;
     TFindKind LastFind = TFindKind::fkNone;
     bool FnmIgnoreCase = true;
     bool TxtIgnoreCase = true;
@@ -272,6 +283,23 @@ public:
     // must be edited before OK takes it.
     void AddEntry(const TCheckedText& offered);
     std::unique_ptr<TMainExtras> Extras;
+
+    // Undo, Redo and the commands on many rows (QivaMainHistory.cpp)
+    void MnuEditUndoClick(TComponent* Sender);
+    void MnuEditRedoClick(TComponent* Sender);
+    void MnuToolsSelectAllClick(TComponent* Sender);
+    void MnuToolsSetGroupClick(TComponent* Sender);
+    void MnuToolsCopyClick(TComponent* Sender);
+    // Makes the change as one step of the history; the rows that hold the lines it added.
+    std::vector<int> ApplyEdit(const TCatalogEdit& edit);
+    // Forgets every step, saying why in the Undo item while nothing is left to undo: after
+    // the catalog was read anew from disk, or changed on every line. Modified stays as it is.
+    void EndHistory(const std::string& reason = {});
+    // The Undo and Redo items' captions and states, after every change of the history.
+    void UpdateUndoItems();
+    // With several rows selected, Delete asks once and takes them all in one step.
+    bool DeleteSelectedRows();
+    void ShowSelectionCount();
     // What a screen reader tells of the list and the header (QivaMainAccessibility.cpp).
     void NameForScreenReaders();
 
@@ -307,5 +335,8 @@ private:
 };
 
 extern TMainWnd* MainWnd;
+
+// An entry as the Undo item names it: its name without trailing blanks.
+std::string EntryName(const std::string& line);
 
 } // namespace qiva

@@ -89,6 +89,7 @@ void TMainWnd::NewCatalog(std::uint8_t kind) {
     GroupList->Clear();
     ListBox.Clear();
     Modified = false;
+    EndHistory();
     SetCatType(kind);
     ApplySettings();
 }
@@ -114,6 +115,7 @@ bool TMainWnd::LoadCatalog(const std::string& path, std::uint8_t kind) {
         Settings.FileName = path;
         SetCatType(kind);
         ListBox.Clear();
+        EndHistory();
         platform::TFileStamp catalog;
         ListBox.AddBulk([&path, &catalog](const std::function<void(std::string_view)>& add) {
             catalog = ReadTextLines(path, add);
@@ -130,6 +132,7 @@ bool TMainWnd::LoadCatalog(const std::string& path, std::uint8_t kind) {
             }
         }
         Modified = false;
+        History.MarkSaved();
         elsewhere = RememberFiles(path, catalog, groups);
     } catch (...) {
         ApplySettings();
@@ -142,6 +145,9 @@ bool TMainWnd::LoadCatalog(const std::string& path, std::uint8_t kind) {
 }
 
 namespace {
+
+// Why Undo has nothing left after Save as to the other kind.
+const char* const EveryLineChanged = "history ended: Save as changed every line";
 
 // ".qvg" with the letter case of the catalog's own extension, letter by letter: a catalog
 // "CAT.QVC" from the original platform goes with "CAT.QVG".
@@ -213,6 +219,7 @@ bool TMainWnd::SaveCatalogAs() {
                 Settings.FileName = previousName;
                 throw;
             }
+            EndHistory(EveryLineChanged);
             SetCatType(kind);
         } else {
             // Keeping the new name in the old kind (cancelled, or a conversion that failed)
@@ -256,6 +263,7 @@ bool TMainWnd::ConvertWritingCatalog(std::uint8_t kind, const std::string& previ
         });
     } catch (...) {
         if (converted) {
+            EndHistory(EveryLineChanged);
             SetCatType(kind);
             ApplySettings();
         } else {
@@ -266,6 +274,7 @@ bool TMainWnd::ConvertWritingCatalog(std::uint8_t kind, const std::string& previ
     SetCatType(kind);
     ApplySettings();
     Modified = false;
+    EndHistory(EveryLineChanged);
     return true;
 }
 
@@ -280,6 +289,7 @@ bool TMainWnd::WriteCatalog() {
     THourGlass hourGlass;
     const auto [catalog, groups] = WriteCatalogFiles(Settings.FileName);
     Modified = false;
+    History.MarkSaved();
     RememberFiles(Settings.FileName, catalog, groups);
     return true;
 }

@@ -54,7 +54,7 @@ std::string FolderOf(const std::string& path) {
 
 } // namespace
 
-TMainExtras::TMainExtras(TMainWnd& main) : ListDrop(main.ListBox) {
+TMainExtras::TMainExtras(TMainWnd& main) : ListDrop(main.ListBox), StatusSel(&main.StatusBar) {
     DlgFolder.SetName("DlgFolder");
     DlgDescOpen.SetName("DlgDescOpen");
     DlgDescOpen.Title = "Import descript.ion";
@@ -75,6 +75,9 @@ TMainExtras::TMainExtras(TMainWnd& main) : ListDrop(main.ListBox) {
 void TMainWnd::MnuToolsClick(TComponent*) {
     MnuToolsExportDesc.SetEnabled(CanFind());
     MnuToolsExportCsv.SetEnabled(CanFind());
+    MnuToolsSelectAll.SetEnabled(CanFind());
+    MnuToolsSetGroup.SetEnabled(ListBox.ItemIndex() >= 0);
+    MnuToolsCopy.SetEnabled(ListBox.ItemIndex() >= 0);
 }
 
 void TMainWnd::AddPicks(TPickMode mode, const std::string& source, std::vector<TFilePick> picks) {
@@ -108,12 +111,15 @@ void TMainWnd::AddPicks(TPickMode mode, const std::string& source, std::vector<T
             plan = PlanAdd(chosen, group,
                            [this](const std::string& line) { return ListBox.IndexOf(line) >= 0; });
             if (plan.Added > 0) {
-                ListBox.AddBulk([&plan](const std::function<void(std::string_view)>& add) {
-                    for (const std::string& line : plan.Lines)
-                        add(line);
-                });
+                TCatalogEdit edit;
+                edit.Name = mode == TPickMode::pmDescriptions ? std::string("import descript.ion")
+                            : plan.Added == 1
+                                ? "add " + EntryName(plan.Lines.front())
+                                : "add " + CountText(std::size_t(plan.Added)) + " entries";
+                for (const std::string& line : plan.Lines)
+                    edit.AddLines.Add(line);
+                ApplyEdit(edit);
                 ListBox.SetItemIndex(-1);
-                Modified = true;
             }
         }
         UpdateToolbar();

@@ -184,6 +184,62 @@ void TSortedLines::Delete(int index) {
     MaybeCompact();
 }
 
+void TSortedLines::InsertRows(const std::vector<int>& rows,
+                              const std::function<std::string_view(std::size_t)>& line) {
+    const std::size_t k = rows.size();
+    if (k == 0)
+        return;
+    const std::size_t n = refs_.size();
+    for (std::size_t i = 0; i < k; ++i)
+        if (rows[i] < 0 || std::size_t(rows[i]) >= n + k || (i > 0 && rows[i] <= rows[i - 1]))
+            throw std::out_of_range("List index out of bounds (" + std::to_string(rows[i]) + ")");
+    const Mark mark = Position();
+    std::vector<std::uint64_t> stored;
+    try {
+        stored.reserve(k);
+        for (std::size_t i = 0; i < k; ++i)
+            stored.push_back(Store(line(i)));
+        refs_.resize(n + k);
+    } catch (...) {
+        refs_.resize(n);
+        Rewind(mark);
+        throw;
+    }
+    // From the back, so every reference moves once, a stretch at a time.
+    std::size_t from = n, to = n + k, next = k;
+    while (next > 0) {
+        const std::size_t row = std::size_t(rows[next - 1]);
+        const std::size_t stretch = to - row - 1;
+        std::move_backward(refs_.begin() + std::ptrdiff_t(from - stretch),
+                           refs_.begin() + std::ptrdiff_t(from),
+                           refs_.begin() + std::ptrdiff_t(to));
+        from -= stretch;
+        to = row;
+        refs_[to] = stored[--next];
+    }
+}
+
+void TSortedLines::DeleteRows(const std::vector<int>& rows) {
+    const std::size_t n = refs_.size();
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i] < 0 || std::size_t(rows[i]) >= n || (i > 0 && rows[i] <= rows[i - 1]))
+            throw std::out_of_range("List index out of bounds (" + std::to_string(rows[i]) + ")");
+    if (rows.empty())
+        return;
+    // Each stretch between two deleted rows moves down once.
+    std::size_t to = std::size_t(rows.front());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::size_t row = std::size_t(rows[i]);
+        garbage_ += refs_[row] & LenMask;
+        const std::size_t end = i + 1 < rows.size() ? std::size_t(rows[i + 1]) : n;
+        std::move(refs_.begin() + std::ptrdiff_t(row + 1), refs_.begin() + std::ptrdiff_t(end),
+                  refs_.begin() + std::ptrdiff_t(to));
+        to += end - row - 1;
+    }
+    refs_.resize(to);
+    MaybeCompact();
+}
+
 void TSortedLines::Clear() {
     refs_.clear();
     refs_.shrink_to_fit();

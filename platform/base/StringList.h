@@ -46,6 +46,13 @@ public:
     void Delete(int index);
     void Clear();
 
+    // Puts line(k) at rows[k] of the list that results, rows ascending: where an undone
+    // deletion had them. The caller keeps the order; a failure leaves the list as it was.
+    void InsertRows(const std::vector<int>& rows,
+                    const std::function<std::string_view(std::size_t)>& line);
+    // Takes the rows, ascending, out in one pass.
+    void DeleteRows(const std::vector<int>& rows);
+
     // Adds many lines with one stable sort; equal to calling Add for each in turn.
     void AddBulk(const std::function<void(const std::function<void(std::string_view)>&)>& source);
     void AddBulk(const std::vector<std::string>& lines);
