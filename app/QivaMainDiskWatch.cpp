@@ -129,7 +129,8 @@ void TMainWnd::ReloadCatalog() {
         throw;
     }
     OnDisk->Reloading = false;
-    EndHistory("history ended: catalog read again from disk");
+    // What the steps would take back is no longer what the list holds.
+    EndHistory("history ended: the catalog was read again from disk");
     if (index < 0)
         return;
     // The same line, or else the entry of the same name with what the other wrote.

@@ -177,18 +177,7 @@ void Restamp(int folder, const std::string& name, TFileStamp& stamp) {
 }
 
 bool PlaceNew(const TTemp& temp, int folder, const std::string& name) {
-    if (Sys(TSysCall::Rename, [&] {
-            return ::renameat2(folder, temp.name.c_str(), folder, name.c_str(), RENAME_NOREPLACE);
-        }) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // A file system without the no-replace rename: a hard link fails on a taken name too.
-    if (Sys(TSysCall::Link,
-            [&] { return ::linkat(folder, temp.name.c_str(), folder, name.c_str(), 0); }) != 0)
-        return false;
-    Sys(TSysCall::Unlink, [&] { return ::unlinkat(folder, temp.name.c_str(), 0); });
-    return true;
+    return RenameToFreeName(folder, temp.name, name);
 }
 
 TFileStamp Replace(const TTarget& target, const std::function<void(const TByteSink&)>& write,

@@ -201,23 +201,20 @@ bool WriteAt(int fd, const char* data, std::size_t size, off_t offset) {
     return true;
 }
 
-bool CopyContent(int from, int to, off_t& size) {
-    std::vector<char> buffer(BufferSize);
-    size = 0;
-    for (;;) {
-        const ssize_t n =
-            Sys(TSysCall::Read, [&] { return ::pread(from, buffer.data(), buffer.size(), size); });
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0)
-            return true;
-        if (!WriteAt(to, buffer.data(), std::size_t(n), size))
-            return false;
-        size += n;
-    }
+// The name to, when nothing stands there: renamed without replacing, or, on a file system
+// without that rename, linked (a link fails on a taken name too) and the old name removed.
+bool RenameToFreeName(int folder, const std::string& from, const std::string& to) {
+    if (Sys(TSysCall::Rename, [&] {
+            return ::renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE);
+        }) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (Sys(TSysCall::Link,
+            [&] { return ::linkat(folder, from.c_str(), folder, to.c_str(), 0); }) != 0)
+        return false;
+    Sys(TSysCall::Unlink, [&] { return ::unlinkat(folder, from.c_str(), 0); });
+    return true;
 }
 
 bool WriteContent(int fd, const std::function<void(const TByteSink&)>& write, off_t& size,

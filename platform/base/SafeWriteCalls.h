@@ -93,7 +93,9 @@ bool FollowOwnLinks(const std::string& path, std::string& file);
 TFd OpenFolder(const std::string& folder);
 bool WriteAt(int fd, const char* data, std::size_t size, off_t offset);
 // Copies the whole of one file over the start of another; the size copied in size.
-bool CopyContent(int from, int to, off_t& size);
+// Renames from to to in folder only when nothing stands at to; false with errno EEXIST when
+// something does.
+bool RenameToFreeName(int folder, const std::string& from, const std::string& to);
 // Writes the content from the start of the file; false when writing failed. The hash of
 // what was written in hash.
 bool WriteContent(int fd, const std::function<void(const TByteSink&)>& write, off_t& size,

@@ -175,18 +175,7 @@ bool CopyBehindHeader(int file, int to, const TIdentity& id, off_t& size) {
 bool NameBackup(TTemp& temp, int dir, const std::string& name) {
     if (temp.name.empty())
         return LinkUnnamed(temp.fd.get(), dir, name);
-    if (Sys(TSysCall::Rename, [&] {
-            return ::renameat2(dir, temp.name.c_str(), dir, name.c_str(), RENAME_NOREPLACE);
-        }) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // A file system without the no-replace rename: a hard link fails on a taken name too.
-    if (Sys(TSysCall::Link,
-            [&] { return ::linkat(dir, temp.name.c_str(), dir, name.c_str(), 0); }) != 0)
-        return false;
-    Sys(TSysCall::Unlink, [&] { return ::unlinkat(dir, temp.name.c_str(), 0); });
-    return true;
+    return RenameToFreeName(dir, temp.name, name);
 }
 
 bool MakeBackup(const TTarget& target, int file, const TIdentity& id, TBackup& backup) {

@@ -195,14 +195,15 @@ TEST_F(HistoryTest, OpenAndNewEndTheHistoryAndSaveAsToTheOtherKindSaysWhy) {
     EXPECT_EQ(Main().MnuEditUndo.Caption(), "&Undo");
 }
 
-TEST_F(HistoryTest, TheLeadsReloadCanEndTheHistoryWithItsOwnNote) {
+TEST_F(HistoryTest, EndingTheHistoryLeavesModifiedAsItIs) {
     OpenCatalog(Five);
     Main().ListBox.SetItemIndex(0);
     script.Modal(mrOk);
     Main().MnuEditDelete.Click();
-    Main().EndHistory("history ended: catalog read again from disk");
+    Main().EndHistory("history ended: the catalog was read again from disk");
     EXPECT_FALSE(Main().MnuEditUndo.Enabled());
-    EXPECT_EQ(Main().MnuEditUndo.Caption(), "&Undo (history ended: catalog read again from disk)");
+    EXPECT_EQ(Main().MnuEditUndo.Caption(),
+              "&Undo (history ended: the catalog was read again from disk)");
     // Modified stays as it was: the list still differs from the file.
     EXPECT_TRUE(Main().Modified);
 }
@@ -217,7 +218,8 @@ TEST_F(HistoryTest, AReloadFromDiskEndsTheHistoryWithItsNote) {
     Main().ReloadCatalog();
     EXPECT_EQ(ListLines(), std::vector<std::string>{Five[0]});
     EXPECT_FALSE(Main().MnuEditUndo.Enabled());
-    EXPECT_EQ(Main().MnuEditUndo.Caption(), "&Undo (history ended: catalog read again from disk)");
+    EXPECT_EQ(Main().MnuEditUndo.Caption(),
+              "&Undo (history ended: the catalog was read again from disk)");
     EXPECT_FALSE(Main().Modified);
 }
 
