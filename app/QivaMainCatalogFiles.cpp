@@ -219,6 +219,8 @@ bool TMainWnd::SaveCatalogAs() {
                 Settings.FileName = previousName;
                 throw;
             }
+            // Changed until the write below goes through.
+            Modified = true;
             EndHistory(EveryLineChanged);
             SetCatType(kind);
         } else {
@@ -263,6 +265,8 @@ bool TMainWnd::ConvertWritingCatalog(std::uint8_t kind, const std::string& previ
         });
     } catch (...) {
         if (converted) {
+            // Converted but not written: a change that Exit must ask about.
+            Modified = true;
             EndHistory(EveryLineChanged);
             SetCatType(kind);
             ApplySettings();

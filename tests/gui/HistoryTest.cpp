@@ -195,6 +195,32 @@ TEST_F(HistoryTest, OpenAndNewEndTheHistoryAndSaveAsToTheOtherKindSaysWhy) {
     EXPECT_EQ(Main().MnuEditUndo.Caption(), "&Undo");
 }
 
+// The list converted but not written is a change: Exit must ask before it is lost, and no
+// step can take it back.
+TEST_F(HistoryTest, SaveAsToTheOtherKindThatCannotWriteLeavesTheCatalogChanged) {
+    for (const bool byGroup : {false, true}) {
+        SCOPED_TRACE(byGroup ? "group order" : "file-name order");
+        Main().Settings.ByGroup = byGroup;
+        WriteFile(Path("cat.qvc"), Crlf({Dos("A", "", "one")}));
+        if (Main().Modified)
+            script.Box(mrNo); // Save changes?
+        script.File(Path("cat.qvc"));
+        Main().MnuFileOpen.Click();
+        ASSERT_EQ(Main().ListBox.Count(), 1);
+        ASSERT_FALSE(Main().Modified);
+        script.Boxes.clear();
+        script.File(Path("no such folder/cat.qve"));
+        script.Box(mrOk); // the error
+        Main().MnuFileSaveAs.Click();
+        ASSERT_EQ(script.Boxes.size(), 1u);
+        EXPECT_EQ(Main().Settings.CatType, ctLong);
+        EXPECT_EQ(Main().Settings.FileName, Path("no such folder/cat.qve"));
+        EXPECT_TRUE(Main().Modified);
+        EXPECT_FALSE(Main().MnuEditUndo.Enabled());
+        script.Boxes.clear();
+    }
+}
+
 TEST_F(HistoryTest, EndingTheHistoryLeavesModifiedAsItIs) {
     OpenCatalog(Five);
     Main().ListBox.SetItemIndex(0);
