@@ -7,7 +7,7 @@ set -euo pipefail
 PACKAGES=(
     # build
     cmake g++ make pkg-config
-    qt6-base-dev qt6-qpa-plugins libgl-dev libx11-dev libsm-dev
+    qt6-base-dev qt6-qpa-plugins libgl-dev libx11-dev libsm-dev libxkbcommon-dev
     libgtest-dev googletest
     # fonts the window relies on: a sans face and fixed-pitch faces
     fonts-dejavu-core fonts-liberation2 fontconfig
