@@ -4,6 +4,8 @@
 #include "core/QivaGlob.h"
 #include "platform/base/FileErrors.h"
 
+#include "tests/support/CaseNames.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -79,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
                   std::string("a\0b d\r\n", 7),
                   {{std::string("a\0b", 3), "d"}}},
         ParseCase{"a BOM", Bom + "caf\xC3\xA9.txt Menu\r\n", {{"caf\xC3\xA9.txt", "Menu"}}},
-        ParseCase{"nothing", "", {}}));
+        ParseCase{"nothing", "", {}}),
+    testkit::CaseNameOf(&ParseCase::what));
 
 TEST(DescriptIonTest, TheFirstLineEndIsTheOneForNewLinesAndTheBomIsNoted) {
     EXPECT_EQ(ParseDescriptIon("a 1\nb 2\r\n").Eol, "\n");
@@ -258,7 +261,8 @@ INSTANTIATE_TEST_SUITE_P(
                   0,
                   0,
                   0,
-                  1}));
+                  1}),
+    testkit::CaseNameOf(&MergeCase::what));
 
 // ---------------------------------------------------------------------------------------
 // What the catalog gives the files, and the files on disk
