@@ -21,7 +21,7 @@ PACKAGES=(
     # the screen reader's end-to-end test: Orca on a session bus and an accessibility bus
     orca dbus-daemon at-spi2-core
     # the installed layout's validators, and the Debian package: built, checked, installed
-    desktop-file-utils appstream shared-mime-info man-db dpkg-dev file lintian
+    desktop-file-utils appstream shared-mime-info man-db dpkg-dev file lintian dpkg-repack
     # tests of permissions: the unprivileged test user, made with useradd
     passwd
     # fuzzing: clang with libFuzzer and its sanitizer runtimes (make fuzz)
