@@ -16,6 +16,8 @@ PACKAGES=(
     fonts-noto-mono fonts-urw-base35 fonts-droid-fallback
     # end-to-end tests: a virtual X server, keyboard input, window queries, screenshots
     xvfb xdotool x11-utils imagemagick
+    # a spreadsheet program that opens the CSV export in an end-to-end test (ssconvert)
+    gnumeric
     # a desktop's dark palette for the end-to-end test of the colours (a Qt platform theme)
     qt6ct
     # the screen reader's end-to-end test: Orca on a session bus and an accessibility bus

@@ -103,6 +103,13 @@ public:
         endInsertRows();
     }
 
+    void InsertAt(int row, std::string_view line) {
+        beginInsertRows(QModelIndex(), row, row);
+        lines.InsertRows({row}, [line](std::size_t) { return line; });
+        Count(line.size(), +1);
+        endInsertRows();
+    }
+
     void Remove(int row) {
         ++generation_;
         beginRemoveRows(QModelIndex(), row, row);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The catalog as CSV: RFC 4180 quoting, UTF-8, the order shown.
 #include "core/CsvExport.h"
+#include "core/FileNames.h"
 #include "core/QivaGlob.h"
 #include "platform/base/FileErrors.h"
 
@@ -51,6 +52,51 @@ TEST(CsvExportTest, WritesTheEntriesInTheOrderShownInUtf8WithoutOuterBlanks) {
     dos.Add("readme            Lower case from a hand-edited file");
     EXPECT_EQ(CatalogCsv(dos), bom + "Name,Group,Description\r\n"
                                      "README,,Lower case from a hand-edited file\r\n");
+}
+
+struct ShownCase {
+    std::string win1252;
+    std::string utf8;
+    int replaced;
+};
+
+TEST(CsvExportTest, WhatSpreadsheetsRefuseIsShownInItsPlaceAndCounted) {
+    const ShownCase cases[] = {
+        {"a\tb", "a\tb", 0},                                 // a tab stays
+        {"\x01\x07\x1B\x1F", "\u2401\u2407\u241B\u241F", 4}, // C0 controls: their pictures
+        {"\x7F", "\u2421", 1},                               // DEL
+        {"\x81\x8D\x8F\x90\x9D", "\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD", 5}, // undefined bytes
+        {"\x80\x9F\xA0\xE9\xFF", "\u20AC\u0178\u00A0\u00E9\u00FF", 0}, // the rest as they are
+        {"", "", 0},
+    };
+    for (const ShownCase& c : cases) {
+        int replaced = 100;
+        EXPECT_EQ(CsvText(c.win1252, replaced), c.utf8) << c.win1252;
+        EXPECT_EQ(replaced, 100 + c.replaced) << c.win1252;
+    }
+    // Of every byte, none comes out as a control character other than tab, nor as anything
+    // but well-formed UTF-8.
+    std::string all;
+    for (int b = 1; b < 256; ++b)
+        all.push_back(char(b));
+    int replaced = 0;
+    const std::string shown = CsvText(all, replaced);
+    EXPECT_EQ(replaced, 31 - 1 + 1 + 5);
+    for (std::size_t i = 0; i < shown.size();) {
+        const long code = NextUtf8CodePoint(shown, i);
+        EXPECT_GE(code, 0);
+        EXPECT_FALSE((code < 32 && code != '\t') || (code >= 0x7F && code <= 0x9F)) << code;
+    }
+
+    BindSettings(nullptr);
+    SetCatType(ctLong);
+    SetByGroup(false);
+    platform::TSortedLines lines(true);
+    lines.Add(MakeLine("bell\x07.txt", "G\x81", "ring\x07 \x7F"));
+    int counted = -1;
+    EXPECT_EQ(CatalogCsv(lines, &counted), "\xEF\xBB\xBFName,Group,Description\r\n"
+                                           "bell\u2407.txt,G\uFFFD,ring\u2407 \u2421\r\n");
+    EXPECT_EQ(counted, 4);
 }
 
 TEST(CsvExportTest, TheFileIsReplacedWholeAndAFailureIsAFileError) {
