@@ -6,7 +6,7 @@ PACKAGE_DIR ?= build-package
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all setup configure build run test test-sanitize fuzz bench package format clean
+.PHONY: all setup configure build run test test-sanitize fuzz bench package screenshots format clean
 
 all: build
 
@@ -19,11 +19,17 @@ configure: setup
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# Only the program and its help file: the tests and benchmarks wait for `make test`.
+run: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target qiva
 	$(BUILD_DIR)/bin/qiva
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# The README's pictures, from the end-to-end tests that take them.
+screenshots: build
+	BUILD_DIR=$(BUILD_DIR) scripts/screenshots.sh
 
 # The Debian package, from a build of its own as a packager makes it: without the tests.
 package: setup

@@ -45,6 +45,8 @@ TEntryForm::TEntryForm(const std::string& caption, const TEntryFormPlaces& place
     TxtGrp.SetDropDownCount(20);
     BtnClearGrp.SetBounds(places.ClearLeft, 25, 23, 23);
     BtnClearGrp.SetGlyph(GlyphXpm(TGlyph::ClearGrp));
+    // A picture only: the words beside it are labels of their own.
+    BtnClearGrp.SetAccessibleName("Clear group");
     BtnClearGrp.OnClick = [this](TComponent* s) { BtnClearGrpClick(s); };
     LblClearGroup1.SetBounds(places.ClearLeft + 26, 23, 44, 14);
     LblClearGroup1.SetCaption("Clear");

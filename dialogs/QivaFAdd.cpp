@@ -71,6 +71,7 @@ void TDlgAddFiles::Prepare(TPickMode mode, std::uint8_t kind, std::vector<TFileP
     catalog_ = &catalog;
     const bool files = mode == TPickMode::pmFiles;
     SetCaption(files ? "Add files" : "Import descriptions");
+    Files.SetAccessibleName(files ? "Files to add" : "Descriptions to import");
     LblSource.SetPathCaption(source);
     const int nameWidth = kind == ctLong ? 250 : 110;
     const TCheckColumn file{"File", kind == ctLong ? 170 : 220, true};

@@ -7,7 +7,7 @@ set -euo pipefail
 PACKAGES=(
     # build
     cmake g++ make pkg-config
-    qt6-base-dev qt6-qpa-plugins libgl-dev libx11-dev libsm-dev
+    qt6-base-dev qt6-qpa-plugins libgl-dev libx11-dev libsm-dev libxkbcommon-dev
     libgtest-dev googletest
     # fonts the window relies on: a sans face and fixed-pitch faces
     fonts-dejavu-core fonts-liberation2 fontconfig
@@ -23,7 +23,7 @@ PACKAGES=(
     # the screen reader's end-to-end test: Orca on a session bus and an accessibility bus
     orca dbus-daemon at-spi2-core
     # the installed layout's validators, and the Debian package: built, checked, installed
-    desktop-file-utils appstream shared-mime-info man-db dpkg-dev file lintian
+    desktop-file-utils appstream shared-mime-info man-db dpkg-dev file lintian dpkg-repack
     # tests of permissions: the unprivileged test user, made with useradd
     passwd
     # fuzzing: clang with libFuzzer and its sanitizer runtimes (make fuzz)

@@ -50,6 +50,13 @@ public:
             if (index.column() == 0)
                 return checks[std::size_t(row)] ? Qt::Checked : Qt::Unchecked;
             return {};
+        // Screen readers read a row's cells by their texts and pass over a cell's check
+        // state: the check cell says it.
+        case Qt::AccessibleDescriptionRole:
+            if (index.column() == 0)
+                return checks[std::size_t(row)] ? QStringLiteral("checked")
+                                                : QStringLiteral("not checked");
+            return {};
         case Qt::ForegroundRole: {
             const TRowMark mark = table_.OnMark ? table_.OnMark(row) : TRowMark::rmNormal;
             if (mark == TRowMark::rmDim)

@@ -9,6 +9,7 @@
 
 #include "platform/base/HelpFile.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -19,6 +20,7 @@
 #include <QShortcut>
 #include <QShowEvent>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
 #include <QUrl>
@@ -220,6 +222,25 @@ struct TPage {
     }
 };
 
+// Tab picks a link out by selecting its text without the events of a selection, so a
+// screen reader stayed silent: they are sent here.
+class THelpBrowser : public QTextBrowser {
+public:
+    using QTextBrowser::QTextBrowser;
+
+protected:
+    bool focusNextPrevChild(bool next) override {
+        const bool moved = QTextBrowser::focusNextPrevChild(next);
+        const QTextCursor at = textCursor();
+        if (at.hasSelection() && at.charFormat().isAnchor()) {
+            QAccessibleTextSelectionEvent picked(this, at.selectionStart(), at.selectionEnd());
+            picked.setCursorPosition(at.position());
+            QAccessible::updateAccessibility(&picked);
+        }
+        return moved;
+    }
+};
+
 class THelpWindow : public QWidget {
 public:
     THelpWindow() {
@@ -237,7 +258,7 @@ public:
             button->setFocusPolicy(Qt::TabFocus);
         }
 
-        Browser = new QTextBrowser(this);
+        Browser = new THelpBrowser(this);
         Browser->setObjectName("HelpBrowser");
         Browser->setOpenLinks(false);
         Browser->setOpenExternalLinks(false);

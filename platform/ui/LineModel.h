@@ -21,6 +21,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -95,6 +96,7 @@ public:
     }
 
     void Insert(int row, std::string_view line) {
+        ++generation_;
         beginInsertRows(QModelIndex(), row, row);
         lines.Add(line);
         Count(line.size(), +1);
@@ -109,6 +111,7 @@ public:
     }
 
     void Remove(int row) {
+        ++generation_;
         beginRemoveRows(QModelIndex(), row, row);
         Count(lines[row].size(), -1);
         lines.Delete(row);
@@ -116,17 +119,20 @@ public:
     }
 
     template <class F> void Reset(F change) {
+        ++generation_;
         beginResetModel();
         changing_ = true;
         try {
             change();
         } catch (...) {
             changing_ = false;
+            ++generation_;
             Recount();
             endResetModel();
             throw;
         }
         changing_ = false;
+        ++generation_;
         Recount();
         endResetModel();
     }
@@ -134,6 +140,8 @@ public:
     // The length of the longest line, kept as lines come and go, so that the rows' width
     // never needs a pass over the lines.
     std::size_t Longest() const { return longest_; }
+    // Changes with every change of the lines.
+    std::uint64_t Generation() const { return generation_; }
 
 private:
     void Count(std::size_t length, int delta) {
@@ -155,6 +163,7 @@ private:
 
     std::vector<int> lengths_;
     std::size_t longest_ = 0;
+    std::uint64_t generation_ = 0;
     bool changing_ = false;
 };
 
@@ -173,11 +182,7 @@ public:
     // any of them.
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
         const QFontMetrics& metrics = option.fontMetrics;
-        // A proportional face gets room for its widest character in every place.
-        const int advance = QFontInfo(option.font).fixedPitch()
-                                ? metrics.horizontalAdvance(QLatin1Char('M'))
-                                : metrics.maxWidth();
-        const int width = int(model_->Longest()) * advance + 2 * TextMargin(option) + 1;
+        const int width = LinesWidth(option.font, metrics) + 2 * TextMargin(option) + 1;
         return QSize(width, RowHeight(height, metrics));
     }
 
@@ -206,6 +211,39 @@ public:
     }
 
 private:
+    // A short list, such as the group list, is as wide as its widest line. A long one gets
+    // room for the widest character a line can hold in every place, without a pass over the
+    // lines; not the face's widest glyph, which in a face with symbols or CJK is far wider
+    // than any letter.
+    static constexpr int MeasuredLines = 4096;
+    int LinesWidth(const QFont& font, const QFontMetrics& metrics) const {
+        const QString key = font.key();
+        if (key == widthFont_ && model_->Generation() == widthGeneration_)
+            return width_;
+        // No rows while the lines change in one go: they are not to be read then.
+        const int rows = model_->rowCount(QModelIndex());
+        const TSortedLines& lines = model_->lines;
+        int width = 0;
+        if (rows <= MeasuredLines) {
+            for (int i = 0; i < rows; ++i)
+                width = std::max(width, metrics.horizontalAdvance(FromAnsi(lines.Get(i))));
+        } else {
+            width = int(model_->Longest()) * WidestCharacter(metrics);
+        }
+        widthFont_ = key;
+        widthGeneration_ = model_->Generation();
+        width_ = width;
+        return width;
+    }
+
+    static int WidestCharacter(const QFontMetrics& metrics) {
+        int widest = 1;
+        for (int byte = 0x20; byte <= 0xFF; ++byte)
+            widest = std::max(widest, metrics.horizontalAdvance(QChar(char16_t(
+                                          Win1252ToUnicode(static_cast<unsigned char>(byte))))));
+        return widest;
+    }
+
     static int TextMargin(const QStyleOptionViewItem& option) {
         const QWidget* widget = option.widget;
         QStyle* style = widget ? widget->style() : QApplication::style();
@@ -213,6 +251,9 @@ private:
     }
 
     const LineModel* model_;
+    mutable QString widthFont_;
+    mutable std::uint64_t widthGeneration_ = 0;
+    mutable int width_ = 0;
 };
 
 } // namespace platform

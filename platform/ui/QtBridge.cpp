@@ -104,15 +104,14 @@ bool DrawsFixedPitch(const QString& family) {
 
 void InstallFontSubstitutes() {
     const QStringList families = QFontDatabase::families();
-    // The stand-in for the fixed-pitch faces draws fixed pitch, whatever its tags say: the
-    // usual faces first, then any other that does.
+    // The stand-in for the fixed-pitch faces draws fixed pitch, whatever its tags say: one of
+    // the usual faces, or else any that does (which means loading every face, at each start).
     QStringList mono;
     for (const char* face : {"DejaVu Sans Mono", "Liberation Mono", "Noto Sans Mono", "Monospace"})
         if (families.contains(QString::fromLatin1(face)) && DrawsFixedPitch(face))
             mono.append(QString::fromLatin1(face));
-    for (const QString& face : InstalledFaces(true))
-        if (!mono.contains(face))
-            mono.append(face);
+    if (mono.isEmpty())
+        mono = InstalledFaces(true);
     const QStringList sans = {"DejaVu Sans", "Liberation Sans", "Sans Serif"};
     for (const char* face : {"Fixedsys", "Courier", "Courier New", "Terminal"})
         if (!families.contains(QString::fromLatin1(face), Qt::CaseInsensitive))

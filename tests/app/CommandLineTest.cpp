@@ -4,6 +4,8 @@
 #include "core/BuildInfo.h"
 #include "core/QivaGlob.h"
 
+#include "tests/support/CaseNames.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -67,7 +69,14 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{{"a.qvc", "b.qve"},
                   TAction::Fail,
                   "",
-                  "only one catalog can be opened, not 'a.qvc' and 'b.qve'"}));
+                  "only one catalog can be opened, not 'a.qvc' and 'b.qve'"}),
+    // Numbered too: "--help" and "-- --help" would be one name.
+    [](const ::testing::TestParamInfo<ParseCase>& info) {
+        std::string words;
+        for (const std::string& arg : info.param.args)
+            words += arg.empty() ? " empty " : arg + " ";
+        return std::to_string(info.index) + "_" + testkit::CaseName(words);
+    });
 
 TEST(AnswerCommandLine, PrintsTheVersionFromTheBuildAndSucceeds) {
     std::ostringstream out, err;

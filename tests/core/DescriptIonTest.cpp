@@ -4,6 +4,8 @@
 #include "core/QivaGlob.h"
 #include "platform/base/FileErrors.h"
 
+#include "tests/support/CaseNames.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -128,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
                   Utf16(u"\u65E5.txt \U0001F600 sun\r\n", true),
                   {{"\xE6\x97\xA5.txt", "\xF0\x9F\x98\x80 sun"}},
                   TDescriptCode::dcUtf16Be},
-        ParseCase{"a UTF-16 mark alone", "\xFF\xFE", {}, TDescriptCode::dcUtf16Le}));
+        ParseCase{"a UTF-16 mark alone", "\xFF\xFE", {}, TDescriptCode::dcUtf16Le}),
+    testkit::CaseNameOf(&ParseCase::what));
 
 TEST(DescriptIonTest, TheFirstLineEndIsTheOneForNewLinesAndANewFileIsUtf8WithAMark) {
     EXPECT_EQ(ParseDescriptIon("a 1\nb 2\r\n").Eol, "\n");
@@ -453,7 +456,8 @@ INSTANTIATE_TEST_SUITE_P(
                   0,
                   0,
                   1,
-                  1}));
+                  1}),
+    testkit::CaseNameOf(&MergeCase::what));
 
 TEST(DescriptIonTest, AnExportAsksForTheEncodingOfAFileThatTellsNoneWhenItMatters) {
     const std::vector<TFileDescription> ascii = {{"a.txt", "plain"}};

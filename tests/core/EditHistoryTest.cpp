@@ -74,7 +74,7 @@ TCatalogEdit Adding(const std::string& name, const std::vector<std::string>& lin
 }
 
 TCatalogEdit Deleting(const std::string& name, std::vector<int> rows,
-               const std::vector<std::string>& adding = {}) {
+                      const std::vector<std::string>& adding = {}) {
     TCatalogEdit edit = Adding(name, adding);
     edit.DeleteRows = std::move(rows);
     return edit;
@@ -476,7 +476,8 @@ TEST_P(EditHistoryReplayTest, EqualsReplayingTheRemainingSteps) {
     EXPECT_EQ(target.groups.ToVector(), replayGroups.ToVector());
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, EditHistoryReplayTest, ::testing::Range(1, 41));
+INSTANTIATE_TEST_SUITE_P(Seeds, EditHistoryReplayTest, ::testing::Range(1, 41),
+                         [](const auto& info) { return "Seed" + std::to_string(info.param); });
 
 // With order changes between the steps (on entries no two of which are equal but for letter
 // case, which a change of order would give once), the file still equals the replay.

@@ -245,7 +245,10 @@ TEST_P(FileNameOrderTest, ChangeOfKindGivesWhatConvertCatalogAndTheRefillGive) {
     SetCatType(from);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothKinds, FileNameOrderTest, ::testing::Values(ctDos, ctLong));
+INSTANTIATE_TEST_SUITE_P(BothKinds, FileNameOrderTest, ::testing::Values(ctDos, ctLong),
+                         [](const auto& info) {
+                             return std::string(info.param == ctDos ? "Dos" : "Long");
+                         });
 
 } // namespace
 } // namespace qiva

@@ -4,6 +4,8 @@
 #include "core/FileNames.h"
 #include "core/QivaGlob.h"
 
+#include "tests/support/CaseNames.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -67,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
                  nfOuterBlanks},
         NameCase{"long: blanks at the start are flagged", " leading", ctLong, " leading",
                  nfOuterBlanks},
-        NameCase{"DOS: a name of only an extension keeps it", ".txt", ctDos, ".TXT", 0}));
+        NameCase{"DOS: a name of only an extension keeps it", ".txt", ctDos, ".TXT", 0}),
+    testkit::CaseNameOf(&NameCase::what));
 
 TEST(CheckTypedNameTest, TrimsAsAddDoesAndUpperCasesForDosNames) {
     EXPECT_EQ(CheckTypedName("  readme  ", ctDos), (TCheckedText{"README", 0}));

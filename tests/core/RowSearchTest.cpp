@@ -106,6 +106,10 @@ TEST_P(RowSearchTest, FindsTheFirstMatchInALargeList) {
 
 INSTANTIATE_TEST_SUITE_P(KindsAndOrders, RowSearchTest,
                          ::testing::Combine(::testing::Values(ctDos, ctLong),
-                                            ::testing::Values(false, true)));
+                                            ::testing::Values(false, true)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param) == ctDos ? "Dos" : "Long") +
+                                    (std::get<1>(info.param) ? "_ByGroup" : "_ByName");
+                         });
 
 } // namespace qiva

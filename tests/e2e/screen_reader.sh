@@ -65,7 +65,8 @@ SPOKEN_SEEN=0
 # Every utterance Orca has made so far, one a line.
 spoken() {
     sed -n -e "s/^.* - SPEECH OUTPUT: '\\(.*\\)'{.*\$/\\1/p;t" \
-        -e "s/^.* - SPEECH OUTPUT: '\\(.*\\)'[^']*\$/\\1/p" "$ORCA_LOG" 2>/dev/null
+        -e "s/^.* - SPEECH OUTPUT: '\\(.*\\)'[^']*\$/\\1/p" "$ORCA_LOG" 2>/dev/null |
+        sed 's/\xc2\xa0/ /g' # the help's no-break spaces, as plain ones
 }
 # What Orca has said since the last call to expect_spoken.
 spoken_since() { spoken | tail -n +"$((SPOKEN_SEEN + 1))"; }
@@ -133,6 +134,22 @@ del=$(e2e_keys_open "$lst" "Delete group" Delete) || exit 1
 expect_spoken "Delete group dialog Group: MISC." "the Delete group dialog"
 e2e_keys_close "$del" "Delete group" Escape
 e2e_keys_close "$lst" "Group list" Escape
+
+# In the help window Tab picks out the next link, and Orca reads it as selected. F1 in the
+# main window opens the index; whether its first link is picked out already when the window
+# takes the focus is Qt's affair, so the first Tab lands on the first or the second link.
+links=("General information" "Main datafile" "Group datafile")
+help=$(e2e_keys_open "$MAIN_WIN" "Scrivello Help" F1) || exit 1
+expect_spoken "Scrivello Help frame." "the help window has come up"
+e2e_keys "$help" Tab
+heard_link() { said "${links[0]}" || said "${links[1]}"; }
+e2e_poll "$E2E_TIMEOUT" heard_link ||
+    e2e_fail "Orca said neither \"${links[0]}\" nor \"${links[1]}\" at Tab in the help index"
+if said "${links[1]}"; then at=1; else at=0; fi
+expect_spoken "${links[at]}" "Tab to a link of the help index"
+e2e_keys "$help" Tab
+expect_spoken "${links[at + 1]}" "Tab to the next link"
+e2e_keys_close "$help" "Scrivello Help" Escape
 
 e2e_keys "$MAIN_WIN" alt+x
 e2e_expect_exit 0

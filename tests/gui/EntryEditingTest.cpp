@@ -2,12 +2,14 @@
 // Add, Change and Delete as a person uses them: the scripted user fills the real dialogs,
 // and the tests look at the catalog list, the Modified flag and the boxes shown.
 #include "tests/gui/AppFixture.h"
+
 #include "tests/gui/CatalogLines.h"
 
 #include "dialogs/QivaEAdd.h"
 #include "dialogs/QivaEchg.h"
 #include "dialogs/QivaEdel.h"
 
+#include <QAccessible>
 #include <QTest>
 
 #include <algorithm>
@@ -254,6 +256,18 @@ TEST_F(EntryEditingTest, ClearGroupButtonLeavesTheEntryWithoutGroup) {
     });
     Main().MnuEditAdd.Click();
     EXPECT_EQ(ListLines(), std::vector<std::string>{Dos("README", "", "")});
+}
+
+TEST_F(EntryEditingTest, TheClearGroupPictureIsNamedForAScreenReaderInAddAndChange) {
+    for (TEntryForm* dlg :
+         {static_cast<TEntryForm*>(DlgAdd), static_cast<TEntryForm*>(DlgChange)}) {
+        SCOPED_TRACE(dlg->Caption());
+        QWidget* button = WidgetOf(*dlg, dlg->BtnClearGrp);
+        ASSERT_NE(button, nullptr);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(iface, nullptr);
+        EXPECT_EQ(iface->text(QAccessible::Name).toStdString(), "Clear group");
+    }
 }
 
 struct StoredFieldsCase {

@@ -10,6 +10,7 @@
 #include "dialogs/QivaFAdd.h"
 
 #include <QAbstractItemModel>
+#include <QAccessible>
 #include <QApplication>
 #include <QDropEvent>
 #include <QListView>
@@ -155,6 +156,33 @@ TEST_F(ExtrasTest, AFoldersFilesShowAsADosCatalogStoresThemWithTheOnesThatCannot
                                Dos("REPORT", "DOCS", ""), Dos("SETUP", "DOCS", "")}));
     EXPECT_TRUE(Main().Modified);
     EXPECT_EQ(Main().ListBox.ItemIndex(), -1);
+}
+
+// What a screen reader is told of the table: its name, and of each row whether it is checked.
+TEST_F(ExtrasTest, TheFilesTableTellsAScreenReaderItsNameAndEachRowsCheck) {
+    OpenCatalog("cat.qvc", {Dos("NOTES", "DOCS", "Meeting notes")}, "DOCS\r\n");
+    script.Folder(Folder("files", {"notes.txt", "report.doc"}));
+    const auto told = [](TDlgAddFiles& dlg) {
+        QAccessibleInterface* table =
+            QAccessible::queryAccessibleInterface(WidgetOf<QTableView>(dlg, dlg.Files));
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->text(QAccessible::Name).toStdString(), "Files to add");
+        ASSERT_NE(table->tableInterface(), nullptr);
+        for (const auto& [row, checked] : {std::pair{0, false}, std::pair{1, true}}) {
+            SCOPED_TRACE(row);
+            QAccessibleInterface* cell = table->tableInterface()->cellAt(row, 0);
+            ASSERT_NE(cell, nullptr);
+            EXPECT_TRUE(cell->state().checkable);
+            EXPECT_EQ(bool(cell->state().checked), checked);
+            EXPECT_EQ(cell->text(QAccessible::Description).toStdString(),
+                      checked ? "checked" : "not checked");
+        }
+    };
+    script.Modal([&](TForm& form) {
+        told(dynamic_cast<TDlgAddFiles&>(form));
+        return int(mrCancel);
+    });
+    Main().MnuToolsAddFolder.Click();
 }
 
 TEST_F(ExtrasTest, OkWithACheckedNameThatDoesNotFitSaysWhichAndComesBackAsLeft) {

@@ -548,6 +548,32 @@ TEST_F(GroupListTest, AtALargeFontNamesStayWholeAndReachable) {
     });
 }
 
+// At the font the list starts with, names that fit its width show without a scroll bar, in
+// the proportional face that stands in for the design's and in a fixed-pitch one.
+TEST_F(GroupListTest, NamesThatFitShowWithoutASidewaysScrollBar) {
+    SetGroups({"ABCDEF"});
+    for (const bool fixed : {false, true}) {
+        SCOPED_TRACE(fixed ? "fixed pitch" : "the start-up font");
+        EditGroups([this, fixed](TDlgGrpLst& d) {
+            if (fixed) {
+                script.Font([](TFontDialog& dialog) {
+                    dialog.Font = TFont("Courier New", -13, clBlack);
+                    return true;
+                });
+                d.MnuOptionsFont.Click();
+            }
+            auto* view = qobject_cast<QListView*>(WidgetOf(d, d.GrpList));
+            QTest::qWait(50);
+            const QFontMetrics metrics(view->font());
+            EXPECT_LT(metrics.horizontalAdvance(QStringLiteral("ABCDEF")),
+                      view->viewport()->width() - 8)
+                << "the case needs a name that fits";
+            EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+            return int(mrCancel);
+        });
+    }
+}
+
 // ---------------------------------------------------------------------------------------
 // The entry dialogs
 

@@ -582,6 +582,7 @@ TEST_P(HistoryReplayTest, TheSavedFileEqualsTheRemainingStepsReplayed) {
     EXPECT_EQ(ReadFile(Path("cat.qvc")), Crlf(replay));
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, HistoryReplayTest, ::testing::Range(1, 9));
+INSTANTIATE_TEST_SUITE_P(Seeds, HistoryReplayTest, ::testing::Range(1, 9),
+                         [](const auto& info) { return "Seed" + std::to_string(info.param); });
 
 } // namespace qiva::testing

@@ -2,6 +2,7 @@
 // Windows open inside the screen: run on a screen of 1280 x 1024 at QT_SCALE_FACTOR=2, which
 // leaves 640 x 512 for windows whose design asks for 1000 x 640.
 #include "tests/gui/AppFixture.h"
+#include "tests/support/RuntimeFolder.h"
 
 #include "dialogs/QivaAbou.h"
 #include "platform/ui/HelpEngine.h"
@@ -194,6 +195,11 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" QIVA_SCREEN_CONFIG);
     qputenv("QT_SCALE_FACTOR", "2");
-    QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    const testkit::TRuntimeFolder runtime;
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    return result;
 }
