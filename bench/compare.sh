@@ -52,6 +52,12 @@ timed() {
 }
 
 echo "# $BENCH, sizes $SIZES, $RUNS runs${CORES:+, cores $CORES} ($(nproc) online)"
+# The machine, so that a figure can be set beside another machine's: its cores, those the
+# runs may use, its memory; the disk's own speed is the dd time printed with every save.
+model=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo 2>/dev/null)
+memory=$(awk '/^MemTotal/ { printf "%.0f GB", $2 / 1048576 }' /proc/meminfo 2>/dev/null)
+echo "# machine: ${model:-unknown processor}, $(nproc --all) cores, $("${PIN[@]}" nproc) for" \
+    "the runs, ${memory:-unknown} memory, $(uname -r)"
 : >"$WORK/prog.txt"
 : >"$WORK/ref.txt"
 for n in $SIZES; do
@@ -162,3 +168,25 @@ awk -v runs="$RUNS" '
         }
     }
 ' "$WORK/ref.txt" "$WORK/prog.txt"
+
+echo
+echo "# the disk: dd bs=1M conv=fsync of each catalog, median of $RUNS runs"
+awk '
+    FNR == NR { bytes[$3, $4] = $5; next }
+    {
+        key = $1 SUBSEP $2
+        if (!(key in count)) order[++keys] = key
+        t[key, ++count[key]] = $6
+    }
+    END {
+        for (k = 1; k <= keys; k++) {
+            key = order[k]; m = count[key]
+            for (i = 1; i <= m; i++) a[i] = t[key, i]
+            for (i = 2; i <= m; i++) { v = a[i]; for (j = i - 1; j >= 1 && a[j] > v; j--) a[j + 1] = a[j]; a[j + 1] = v }
+            med = m % 2 ? a[(m + 1) / 2] : (a[m / 2] + a[m / 2 + 1]) / 2
+            split(key, f, SUBSEP)
+            printf "%-5s %9d  %7.0f MB  dd %6.3f s  %6.0f MB/s\n", f[1], f[2], bytes[key] / 1e6, med,
+                   (med > 0 ? bytes[key] / 1e6 / med : 0)
+        }
+    }
+' "$WORK/prog.txt" "$WORK/ref.txt"
