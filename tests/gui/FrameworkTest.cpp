@@ -499,9 +499,11 @@ TEST_F(FrameworkTest, FontDialogOffersFixedPitchFacesAndStartsOnTheFaceInUse) {
     };
     for (const std::string& face : fixed)
         EXPECT_TRUE(drawsFixed(QString::fromStdString(face))) << face;
-    for (const std::string& face : every)
-        if (std::find(fixed.begin(), fixed.end(), face) == fixed.end())
+    for (const std::string& face : every) {
+        if (std::find(fixed.begin(), fixed.end(), face) == fixed.end()) {
             EXPECT_FALSE(drawsFixed(QString::fromStdString(face))) << face;
+        }
+    }
 
     const struct {
         const char* name;
