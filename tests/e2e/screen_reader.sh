@@ -10,6 +10,13 @@ for tool in dbus-daemon orca; do
     command -v "$tool" >/dev/null 2>&1 ||
         e2e_fail "'$tool' is not installed (scripts/setup.sh installs dbus and orca)"
 done
+# With a screen reader there, Qt's accessibility bridge keeps objects it made for it past the
+# end of main, which a sanitizer build reports at exit: that library's, in this test alone.
+if [[ ${LSAN_OPTIONS:-} =~ suppressions=([^:]+) ]]; then
+    { cat "${BASH_REMATCH[1]}"; echo "leak:libQt6Gui.so"; } >"$E2E_TMP/lsan-screen-reader.supp"
+    export LSAN_OPTIONS=${LSAN_OPTIONS/"${BASH_REMATCH[1]}"/$E2E_TMP/lsan-screen-reader.supp}
+fi
+
 BUS_LAUNCHER=/usr/libexec/at-spi-bus-launcher
 [ -x "$BUS_LAUNCHER" ] || e2e_fail "$BUS_LAUNCHER is missing (scripts/setup.sh installs at-spi2-core)"
 
