@@ -3,6 +3,7 @@
 
 #include "core/QivaGlob.h"
 #include "platform/base/TextCompare.h"
+#include "tests/support/SameLines.h"
 #include "text/QivaStr.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 namespace qiva {
 
 using namespace platform;
+using qiva_test::SameLines;
 
 namespace {
 
@@ -115,7 +117,7 @@ TEST_P(FileNameOrderTest, GivesWhatCollectingInASortedListGives) {
         EXPECT_EQ(streamed, want);
         std::string written;
         WriteInFileNameOrder(list, [&](std::string_view piece) { written += piece; });
-        EXPECT_EQ(written, Bytes(want));
+        EXPECT_TRUE(SameLines(written, Bytes(want)));
     }
 }
 
@@ -133,7 +135,7 @@ TEST_P(FileNameOrderTest, WritesWhatCollectingInASortedListGivesForLargeLists) {
         const TSortedLines list = ListOf(lines);
         std::string written;
         WriteInFileNameOrder(list, [&](std::string_view piece) { written += piece; });
-        ASSERT_EQ(written, Bytes(ListToFnmList(list.ToVector(), true)));
+        ASSERT_TRUE(SameLines(written, Bytes(ListToFnmList(list.ToVector(), true))));
     }
 }
 
@@ -188,7 +190,7 @@ TEST_P(FileNameOrderTest, LinesWhoseSeparatorsAreNotBlanksAreTakenAsTheyStand) {
         EXPECT_EQ(streamed, reference);
         std::string written;
         WriteInFileNameOrder(list, [&](std::string_view piece) { written += piece; });
-        EXPECT_EQ(written, Bytes(reference));
+        EXPECT_TRUE(SameLines(written, Bytes(reference)));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/base/FileErrors.h"
 #include "platform/base/SystemMemory.h"
 #include "platform/base/TextCompare.h"
+#include "tests/support/SameLines.h"
 
 #include <gtest/gtest.h>
 
@@ -548,7 +549,7 @@ TEST(SortedLines, WriteLinesGivesTheBytesOfWritingThemOneByOne) {
             got.append(piece);
             ++calls;
         });
-        ASSERT_EQ(got, want) << count;
+        ASSERT_TRUE(qiva_test::SameLines(got, want)) << count;
         // Large pieces, not a call per line.
         EXPECT_LT(calls, count / 100 + 2);
     }
