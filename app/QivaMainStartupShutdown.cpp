@@ -3,6 +3,7 @@
 #include "app/QivaMain.h"
 
 #include "app/CommandLine.h"
+#include "app/ErrorBox.h"
 #include "dialogs/QivaGLst.h"
 #include "platform/ui/Application.h"
 
@@ -91,7 +92,12 @@ void TMainWnd::FormClose() {
                                std::int16_t(Width())};
     TSettings remembered = Settings;
     remembered.FileName = RememberedCatalogName();
-    WriteSettings(remembered, bounds, ListBox.Font(), DlgGrpLst->GrpList.Font());
+    // The window closes all the same.
+    try {
+        WriteSettings(remembered, bounds, ListBox.Font(), DlgGrpLst->GrpList.Font());
+    } catch (const std::exception& e) {
+        ShowFileError(e.what());
+    }
 }
 
 void TMainWnd::FormDestroy() {
