@@ -5,6 +5,7 @@
 #include "platform/base/FileErrors.h"
 #include "platform/base/TextCompare.h"
 #include "platform/base/TextFile.h"
+#include "text/QivaStr.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -135,12 +136,6 @@ bool DescriptionField(const std::string& dsc, bool utf8, std::string& out) {
     return true;
 }
 
-std::string_view TrimTrail(std::string_view s) {
-    while (!s.empty() && (s.back() == ' ' || (s.back() >= 9 && s.back() <= 12)))
-        s.remove_suffix(1);
-    return s;
-}
-
 } // namespace
 
 TDescriptIon ParseDescriptIon(std::string_view bytes) {
@@ -241,7 +236,7 @@ std::vector<TFileDescription> CatalogDescriptions(const std::vector<TFolderFile>
         const std::string dsc = LineDsc(std::string(line));
         if (dsc.empty())
             continue;
-        const std::string name(TrimTrail(Column(line, Layout.FnmPos, Layout.FnmLen)));
+        const std::string name(StrTrimTrailView(Column(line, Layout.FnmPos, Layout.FnmLen)));
         const std::string byName = byGroup ? GrpToFnmOrder(line) : std::string(line);
         keep(exact, name, byName, dsc);
         keep(folded, name, byName, dsc);

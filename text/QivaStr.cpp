@@ -41,6 +41,12 @@ std::string StrTrimTrail(std::string s) {
     return s;
 }
 
+std::string_view StrTrimTrailView(std::string_view s) {
+    while (!s.empty() && IsBlank(static_cast<unsigned char>(s.back())))
+        s.remove_suffix(1);
+    return s;
+}
+
 std::string StrUp(std::string s) {
     s = Cut(std::move(s));
     for (char& c : s)
