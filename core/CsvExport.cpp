@@ -6,6 +6,10 @@
 #include "platform/base/TextFile.h"
 #include "text/QivaStr.h"
 
+#include <functional>
+#include <string_view>
+#include <vector>
+
 namespace qiva {
 
 namespace {
@@ -57,18 +61,6 @@ void Produce(const platform::TSortedLines& lines,
 }
 
 } // namespace
-
-std::string CsvRecord(const std::vector<std::string>& fields) {
-    std::string out;
-    AppendRecord(out, fields);
-    return out;
-}
-
-std::string CatalogCsv(const platform::TSortedLines& lines) {
-    std::string out;
-    Produce(lines, [&out](std::string_view part) { out += part; });
-    return out;
-}
 
 void WriteCatalogCsv(const std::string& path, const platform::TSortedLines& lines) {
     platform::ReplaceFileAtomically(

@@ -7,17 +7,11 @@
 #include "platform/base/StringList.h"
 
 #include <string>
-#include <string_view>
-#include <vector>
 
 namespace qiva {
 
-// One record: a field holding a comma, a double quote, CR or LF is quoted, its quotes
-// doubled; CR LF ends the record. Fields are UTF-8.
-std::string CsvRecord(const std::vector<std::string>& fields);
-
-// The whole file for the lines of the list, in the current layout, in their order.
-std::string CatalogCsv(const platform::TSortedLines& lines);
+// The file for the lines of the list, in the current layout, in their order: a field holding
+// a comma, a double quote, CR or LF is quoted, its quotes doubled; CR LF ends each record.
 // Replaces the file whole and atomically; throws EFCreateError or EWriteError.
 void WriteCatalogCsv(const std::string& path, const platform::TSortedLines& lines);
 

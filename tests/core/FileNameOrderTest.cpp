@@ -53,6 +53,19 @@ TSortedLines ListOf(const std::vector<std::string>& lines) {
     return list;
 }
 
+// The lines the save in file-name order writes, each without its CR LF.
+std::vector<std::string> Written(const TSortedLines& list) {
+    std::string bytes;
+    WriteInFileNameOrder(list, [&](std::string_view piece) { bytes += piece; });
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t end = std::min(bytes.find("\r\n", at), bytes.size());
+        lines.push_back(bytes.substr(at, end - at));
+        at = end + 2;
+    }
+    return lines;
+}
+
 std::string Bytes(const std::vector<std::string>& lines) {
     std::string out;
     for (const std::string& line : lines)
@@ -111,10 +124,7 @@ TEST_P(FileNameOrderTest, GivesWhatCollectingInASortedListGives) {
         SCOPED_TRACE(round);
         const std::vector<std::string> lines = Entries(GetParam() * 7 + round, round * 15, true);
         const TSortedLines list = ListOf(lines);
-        std::vector<std::string> streamed;
-        ForEachInFileNameOrder(list, [&](std::string_view line) { streamed.emplace_back(line); });
         const std::vector<std::string> want = ListToFnmList(list.ToVector(), true);
-        EXPECT_EQ(streamed, want);
         std::string written;
         WriteInFileNameOrder(list, [&](std::string_view piece) { written += piece; });
         EXPECT_TRUE(SameLines(written, Bytes(want)));
@@ -141,8 +151,7 @@ TEST_P(FileNameOrderTest, WritesWhatCollectingInASortedListGivesForLargeLists) {
 
 TEST_P(FileNameOrderTest, LinesShortOfTheirColumnsAreTakenAsPaddedToThem) {
     const TSortedLines list = ListOf(Incomplete);
-    std::vector<std::string> streamed;
-    ForEachInFileNameOrder(list, [&](std::string_view line) { streamed.emplace_back(line); });
+    const std::vector<std::string> streamed = Written(list);
     EXPECT_EQ(streamed, ListToFnmList(list.ToVector(), true));
     // Each line's fields stay in their columns: every line given reaches its second
     // separator, and the name of "DOCS     README" is README.
@@ -185,9 +194,6 @@ TEST_P(FileNameOrderTest, LinesWhoseSeparatorsAreNotBlanksAreTakenAsTheyStand) {
         odd[separator] = '<';
         list.Add(odd);
         const std::vector<std::string> reference = ListToFnmList(list.ToVector(), true);
-        std::vector<std::string> streamed;
-        ForEachInFileNameOrder(list, [&](std::string_view line) { streamed.emplace_back(line); });
-        EXPECT_EQ(streamed, reference);
         std::string written;
         WriteInFileNameOrder(list, [&](std::string_view piece) { written += piece; });
         EXPECT_TRUE(SameLines(written, Bytes(reference)));
