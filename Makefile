@@ -6,7 +6,7 @@ PACKAGE_DIR ?= build-package
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all setup configure build run test test-sanitize fuzz bench package format clean
+.PHONY: all setup configure build run test test-sanitize test-tsan fuzz bench package format clean
 
 all: build
 
@@ -34,13 +34,28 @@ package: setup
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer in a folder of
 # its own; any report fails it.
 SANITIZE_DIR ?= build-sanitize
+# What a test program under a sanitizer may keep resident before it is stopped: their builds
+# map far more than they use, so the tests' data limit is left to this.
+SANITIZE_RSS_MIB ?= 8192
 test-sanitize: setup
 	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQIVA_SANITIZE=ON
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	cd $(SANITIZE_DIR) && \
-		ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 \
+		ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1:hard_rss_limit_mb=$(SANITIZE_RSS_MIB) \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0 \
 		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		ctest --output-on-failure -j $(JOBS)
+
+# The window-free tests (text, base, core) built with ThreadSanitizer in a folder of its own;
+# any report of a race fails it. They run once, at the machine's worker count: the runs at
+# other counts are make test's, and would take ThreadSanitizer a quarter of an hour more.
+TSAN_DIR ?= build-tsan
+test-tsan: setup
+	cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQIVA_TSAN=ON -DQIVA_GUI=OFF \
+		-DQIVA_WORKER_COUNTS=
+	cmake --build $(TSAN_DIR) -j $(JOBS)
+	cd $(TSAN_DIR) && \
+		TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:hard_rss_limit_mb=$(SANITIZE_RSS_MIB) \
 		ctest --output-on-failure -j $(JOBS)
 
 # Every fuzz target for FUZZ_SECONDS, built with clang in a folder of its own.
