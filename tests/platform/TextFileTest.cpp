@@ -2,9 +2,11 @@
 #include "platform/base/TextFile.h"
 #include "platform/base/FileErrors.h"
 #include "platform/base/Progress.h"
+#include "platform/base/SafeWrite.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -315,11 +317,24 @@ TEST_F(TextFileTest, KeepsThePermissionBits) {
     }
 }
 
+// A new file gets what the user's umask leaves of 0666, on either road: an unnamed temporary
+// file, or a named one where the file system has no unnamed ones.
 TEST_F(TextFileTest, NewFileFollowsTheUmask) {
-    const mode_t old = ::umask(027);
-    Write(Path("new.qvc"), {"x"});
-    ::umask(old);
-    EXPECT_EQ(Mode(Path("new.qvc")), mode_t(0640));
+    for (const bool unnamed : {true, false})
+        for (const auto& [mask, mode] :
+             {std::pair<mode_t, mode_t>{022, 0644}, {027, 0640}, {002, 0664}, {077, 0600}}) {
+            SCOPED_TRACE(testing::Message()
+                         << (unnamed ? "unnamed" : "named") << ", umask 0" << std::oct << mask);
+            if (!unnamed)
+                SetFaultHook(
+                    [](TSysCall call) { return call == TSysCall::OpenUnnamed ? EOPNOTSUPP : 0; });
+            const mode_t old = ::umask(mask);
+            Write(Path("new.qvc"), {"x"});
+            ::umask(old);
+            SetFaultHook({});
+            EXPECT_EQ(Mode(Path("new.qvc")), mode);
+            fs::remove(Path("new.qvc"));
+        }
 }
 
 TEST_F(TextFileTest, SymbolicLinkStaysALink) {
