@@ -122,7 +122,8 @@ const std::vector<std::string> Incomplete = {
 TEST_P(FileNameOrderTest, GivesWhatCollectingInASortedListGives) {
     for (int round = 0; round < 20; ++round) {
         SCOPED_TRACE(round);
-        const std::vector<std::string> lines = Entries(GetParam() * 7 + round, round * 15, true);
+        const std::vector<std::string> lines =
+            Entries(unsigned(GetParam() * 7 + round), round * 15, true);
         const TSortedLines list = ListOf(lines);
         const std::vector<std::string> want = ListToFnmList(list.ToVector(), true);
         std::string written;
@@ -212,7 +213,7 @@ TEST_P(FileNameOrderTest, ChangeOfOrderGivesWhatThePassesThroughFnmListGive) {
     for (const bool from : {false, true}) {
         for (const bool to : {false, true}) {
             for (const int count : {0, 1, 200, 40000}) {
-                std::vector<std::string> lines = Entries(GetParam() + count, count, from);
+                std::vector<std::string> lines = Entries(unsigned(GetParam() + count), count, from);
                 if (count == 200)
                     lines.insert(lines.end(), Incomplete.begin(), Incomplete.end());
                 SCOPED_TRACE(std::to_string(from) + " to " + std::to_string(to) + ", " +
@@ -236,7 +237,8 @@ TEST_P(FileNameOrderTest, ChangeOfKindGivesWhatConvertCatalogAndTheRefillGive) {
         for (const int count : {0, 1, 200, 40000}) {
             SCOPED_TRACE(std::to_string(byGroup) + ", " + std::to_string(count) + " lines");
             SetCatType(from);
-            std::vector<std::string> lines = Entries(GetParam() + count + 9, count, byGroup);
+            std::vector<std::string> lines =
+                Entries(unsigned(GetParam() + count + 9), count, byGroup);
             if (count == 200)
                 lines.insert(lines.end(), Incomplete.begin(), Incomplete.end());
             TSortedLines list = ListOf(lines);

@@ -20,12 +20,12 @@ namespace {
 
 class RecordingUi : public TUserInterface {
 public:
-    int MessageDlg(const std::string& text, TMsgDlgType type, int buttons, int,
+    int MessageDlg(const std::string& text, TMsgDlgType type, int shownButtons, int,
                    TBoxText kind) override {
         kinds.push_back(kind);
         texts.push_back(text);
         types.push_back(type);
-        this->buttons.push_back(buttons);
+        buttons.push_back(shownButtons);
         return mrOk;
     }
     void SetCursor(TCursor) override {}

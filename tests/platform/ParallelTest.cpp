@@ -40,7 +40,7 @@ struct SlowTasks {
 };
 
 TEST(ParallelTest, ACallerWithAWaitingHookLeavesTheWorkToThePoolAndIsCalledMeanwhile) {
-    for (const std::size_t count : {1, 2, 8, 40}) {
+    for (const std::size_t count : {1u, 2u, 8u, 40u}) {
         SCOPED_TRACE(count);
         SlowTasks tasks;
         int calls = 0;

@@ -199,7 +199,7 @@ TEST_F(TextFileTest, ReadsAsTheRulesSayByteByByte) {
         std::string bytes;
         const std::size_t size = round < 3 ? 3000 : 2 * MiB + 4000;
         while (bytes.size() < size) {
-            const unsigned pick = rng() % 100;
+            const unsigned pick = unsigned(rng() % 100);
             if (pick < 4)
                 bytes += "\r\n";
             else if (pick < 6)
