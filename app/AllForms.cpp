@@ -3,6 +3,7 @@
 
 #include "app/QivaMain.h"
 #include "dialogs/QivaAbou.h"
+#include "dialogs/QivaDNew.h"
 #include "dialogs/QivaEAdd.h"
 #include "dialogs/QivaEchg.h"
 #include "dialogs/QivaEdel.h"
@@ -12,6 +13,7 @@
 #include "dialogs/QivaGchg.h"
 #include "dialogs/QivaGdel.h"
 #include "dialogs/QivaSGrp.h"
+#include "dialogs/QivaSetG.h"
 #include "dialogs/QivaSfnm.h"
 #include "dialogs/QivaStxt.h"
 #include "platform/ui/Application.h"
@@ -37,6 +39,8 @@ void CreateAllForms() {
     Application.CreateForm(DlgAdd);
     // Beyond the design, after its twelve.
     Application.CreateForm(DlgAddFiles);
+    Application.CreateForm(DlgNewDesc);
+    Application.CreateForm(DlgSetGroup);
 }
 
 void ForgetAllForms() {
@@ -53,6 +57,8 @@ void ForgetAllForms() {
     DlgGrpDel = nullptr;
     DlgAdd = nullptr;
     DlgAddFiles = nullptr;
+    DlgNewDesc = nullptr;
+    DlgSetGroup = nullptr;
 }
 
 } // namespace qiva

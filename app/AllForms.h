@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program's forms: the design's twelve, created in the order the program relies on,
-// then the one its extensions add.
+// then the ones its extensions add.
 #pragma once
 
 namespace qiva {

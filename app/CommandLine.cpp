@@ -27,6 +27,47 @@ ending in .qve is read as a long name catalog, any other as a DOS name catalog.
 Qt's own options, such as -platform NAME or -style NAME, are accepted as well.
 )";
 
+// Qt's own options, which Qt takes out of the arguments once it starts; the ones before it
+// need the display. Qt reads "--name" as "-name" and some as "-name=value" too.
+const char* const QtOptionsWithValue[] = {
+    "-platform",
+    "-platformpluginpath",
+    "-platformtheme",
+    "-plugin",
+    "-qwindowgeometry",
+    "-geometry",
+    "-qwindowtitle",
+    "-title",
+    "-qwindowicon",
+    "-icon",
+    "-session",
+    "-style",
+    "-stylesheet",
+    "-display",
+    "-name",
+    "-qmljsdebugger",
+};
+const char* const QtFlags[] = {"-reverse", "-testability", "-widgetcount", "-sync",
+                               "-nograb",  "-dograb",      "-qdevel",      "-qdebug"};
+
+// How many arguments from args[i] on are one of Qt's options: 0 for none.
+std::size_t QtOptionAt(const std::vector<std::string>& args, std::size_t i) {
+    std::string arg = args[i];
+    if (arg.rfind("--", 0) == 0)
+        arg.erase(0, 1);
+    for (const char* flag : QtFlags)
+        if (arg == flag)
+            return 1;
+    for (const char* option : QtOptionsWithValue) {
+        const std::string name = option;
+        if (arg.rfind(name + "=", 0) == 0)
+            return 1;
+        if (arg == name)
+            return i + 1 < args.size() ? 2 : 0;
+    }
+    return 0;
+}
+
 } // namespace
 
 TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
@@ -35,7 +76,14 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     std::string error;
     bool optionsEnded = false;
     bool named = false;
-    for (const std::string& arg : args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (!optionsEnded) {
+            if (const std::size_t taken = QtOptionAt(args, i)) {
+                i += taken - 1;
+                continue;
+            }
+        }
         if (!optionsEnded && arg == "--") {
             optionsEnded = true;
             continue;

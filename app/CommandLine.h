@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The command line: a catalog to open at start-up in place of the last one, and --help and
-// --version, answered before any window exists. Qt takes its own options out first.
+// --version, answered before any window exists, as is a line the program cannot use.
 #pragma once
 
 #include <iosfwd>
@@ -20,8 +20,9 @@ struct TCommandLine {
     std::string Error;
 };
 
-// The arguments after the program's name. --help or --version before "--" wins over what
-// else is there, so both are seen before Qt has taken out its own options and their values.
+// The arguments after the program's name, before Qt has seen them: Qt's own options and
+// their values are passed over, so that a line the program cannot use is told without a
+// display. --help or --version before "--" wins over what else is there.
 TCommandLine ParseCommandLine(const std::vector<std::string>& args);
 std::vector<std::string> ArgumentsOf(int argc, char** argv);
 

@@ -2,6 +2,7 @@
 // The main window's form: its menus, bars and list, and which command each entry point runs.
 #include "app/QivaMain.h"
 
+#include "app/QivaMainDiskWatch.h"
 #include "app/QivaMainExtras.h"
 #include "dialogs/Glyphs.h"
 #include "platform/ui/Application.h"
@@ -46,6 +47,9 @@ TMainWnd::TMainWnd() : TForm(TFormStyle::fsMainWindow) {
                     {&MnuFileSep1, "MnuFileSep1"},
                     {&MnuFileExit, "MnuFileExit"},
                     {&MnuEdit, "MnuEdit"},
+                    {&MnuEditUndo, "MnuEditUndo"},
+                    {&MnuEditRedo, "MnuEditRedo"},
+                    {&MnuEditSep0, "MnuEditSep0"},
                     {&MnuEditAdd, "MnuEditAdd"},
                     {&MnuEditChange, "MnuEditChange"},
                     {&MnuEditDelete, "MnuEditDelete"},
@@ -73,6 +77,10 @@ TMainWnd::TMainWnd() : TForm(TFormStyle::fsMainWindow) {
                     {&MnuToolsExportDesc, "MnuToolsExportDesc"},
                     {&MnuToolsSep2, "MnuToolsSep2"},
                     {&MnuToolsExportCsv, "MnuToolsExportCsv"},
+                    {&MnuToolsSep3, "MnuToolsSep3"},
+                    {&MnuToolsSelectAll, "MnuToolsSelectAll"},
+                    {&MnuToolsSetGroup, "MnuToolsSetGroup"},
+                    {&MnuToolsCopy, "MnuToolsCopy"},
                     {&MnuHelp, "MnuHelp"},
                     {&MnuHelpIndex, "MnuHelpIndex"},
                     {&MnuHelpGeneral, "MnuHelpGeneral"},
@@ -125,8 +133,8 @@ TMainWnd::TMainWnd() : TForm(TFormStyle::fsMainWindow) {
     for (TMenuItem* item : {&MnuFileOpen, &MnuFileSave, &MnuFileSaveAs, &MnuFileSep1, &MnuFileExit})
         MnuFile.Add(*item);
     MainMenu.Add(MnuEdit);
-    for (TMenuItem* item :
-         {&MnuEditAdd, &MnuEditChange, &MnuEditDelete, &MnuEditSep1, &MnuEditGrpList})
+    for (TMenuItem* item : {&MnuEditUndo, &MnuEditRedo, &MnuEditSep0, &MnuEditAdd, &MnuEditChange,
+                            &MnuEditDelete, &MnuEditSep1, &MnuEditGrpList})
         MnuEdit.Add(*item);
     MainMenu.Add(MnuSearch);
     for (TMenuItem* item : {&MnuSearchFindFnm, &MnuSearchFindGrp, &MnuSearchFindTxt, &MnuSearchSep1,
@@ -139,7 +147,8 @@ TMainWnd::TMainWnd() : TForm(TFormStyle::fsMainWindow) {
         MnuOptions.Add(*item);
     MainMenu.Add(MnuTools);
     for (TMenuItem* item : {&MnuToolsAddFolder, &MnuToolsSep1, &MnuToolsImportDesc,
-                            &MnuToolsExportDesc, &MnuToolsSep2, &MnuToolsExportCsv})
+                            &MnuToolsExportDesc, &MnuToolsSep2, &MnuToolsExportCsv, &MnuToolsSep3,
+                            &MnuToolsSelectAll, &MnuToolsSetGroup, &MnuToolsCopy})
         MnuTools.Add(*item);
     MainMenu.Add(MnuHelp);
     for (TMenuItem* item : {&MnuHelpIndex, &MnuHelpGeneral, &MnuHelpMainData, &MnuHelpGroupData,
@@ -260,6 +269,11 @@ TMainWnd::TMainWnd() : TForm(TFormStyle::fsMainWindow) {
         {&MnuToolsImportDesc, nullptr, nullptr, &TMainWnd::MnuToolsImportDescClick},
         {&MnuToolsExportDesc, nullptr, nullptr, &TMainWnd::MnuToolsExportDescClick},
         {&MnuToolsExportCsv, nullptr, nullptr, &TMainWnd::MnuToolsExportCsvClick},
+        {&MnuEditUndo, nullptr, nullptr, &TMainWnd::MnuEditUndoClick},
+        {&MnuEditRedo, nullptr, nullptr, &TMainWnd::MnuEditRedoClick},
+        {&MnuToolsSelectAll, nullptr, nullptr, &TMainWnd::MnuToolsSelectAllClick},
+        {&MnuToolsSetGroup, nullptr, nullptr, &TMainWnd::MnuToolsSetGroupClick},
+        {&MnuToolsCopy, nullptr, nullptr, &TMainWnd::MnuToolsCopyClick},
         {&MnuHelpIndex, &BtnHelpInfo, nullptr, &TMainWnd::MnuHelpClick},
         {&MnuHelpGeneral, nullptr, nullptr, &TMainWnd::MnuHelpClick},
         {&MnuHelpMainData, nullptr, nullptr, &TMainWnd::MnuHelpClick},
@@ -282,6 +296,8 @@ TMainWnd::TMainWnd() : TForm(TFormStyle::fsMainWindow) {
     ListBox.OnClick = [this](TComponent* s) { ListBoxClick(s); };
     ListBox.OnDblClick = [this](TComponent* s) { MnuEditChangeClick(s); };
     Extras = std::make_unique<TMainExtras>(*this);
+    OnDisk = std::make_unique<TCatalogOnDisk>([this] { FilesChangedOnDisk(); });
+    Extras->SetUpManyRows(*this);
     NameForScreenReaders();
 }
 

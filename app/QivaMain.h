@@ -3,6 +3,7 @@
 // and the state that all commands share.
 #pragma once
 
+#include "core/EditHistory.h"
 #include "core/HelpContexts.h"
 #include "core/QivaGlob.h"
 #include "core/RowSearch.h"
@@ -13,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qiva {
@@ -36,6 +38,7 @@ using platform::TStringList;
 
 class TEntryForm;
 class TMainExtras;
+struct TCatalogOnDisk;
 struct TCheckedText;
 enum class TPickMode;
 struct TFilePick;
@@ -60,6 +63,10 @@ public:
     TMenuItem MnuFileSep1{"-", "", hcFileMenu};
     TMenuItem MnuFileExit{"E&xit", "Alt+X", hcFileMenu};
     TMenuItem MnuEdit{"&Edit", "", hcEditMenu};
+    // Beyond the design, where users look for them (QivaMainHistory.cpp)
+    TMenuItem MnuEditUndo{"&Undo", "Ctrl+Z", hcUndo};
+    TMenuItem MnuEditRedo{"&Redo", "Ctrl+Shift+Z", hcUndo};
+    TMenuItem MnuEditSep0{"-", "", hcEditMenu};
     TMenuItem MnuEditAdd{"&Add", "Ins", hcEditMenu};
     TMenuItem MnuEditChange{"&Change", "Enter", hcEditMenu};
     TMenuItem MnuEditDelete{"&Delete", "Del", hcEditMenu};
@@ -88,6 +95,10 @@ public:
     TMenuItem MnuToolsExportDesc{"&Export descript.ion...", "", hcToolsMenu};
     TMenuItem MnuToolsSep2{"-", "", hcToolsMenu};
     TMenuItem MnuToolsExportCsv{"Export as &CSV...", "", hcToolsMenu};
+    TMenuItem MnuToolsSep3{"-", "", hcToolsMenu};
+    TMenuItem MnuToolsSelectAll{"Select a&ll", "", hcSelection};
+    TMenuItem MnuToolsSetGroup{"Set &group...", "", hcSelection};
+    TMenuItem MnuToolsCopy{"C&opy", "Ctrl+C", hcSelection};
     TMenuItem MnuHelp{"&Help", "", hcHelpMenu};
     TMenuItem MnuHelpIndex{"&Index", "F1"};
     TMenuItem MnuHelpGeneral{"G&eneral information"};
@@ -152,6 +163,8 @@ public:
     std::unique_ptr<TStringList> GroupList;
     std::unique_ptr<TStringList> FnmList;
     bool Modified = false;
+    // Every change to the list and the group list, for Undo; Modified follows it.
+    TEditHistory History;
     TFindKind LastFind = TFindKind::fkNone;
     bool FnmIgnoreCase = true;
     bool TxtIgnoreCase = true;
@@ -225,12 +238,17 @@ public:
     bool SaveCatalogAs();
     bool WriteCatalog();
     // The group file and the catalog in file-name order under path; the state stays as it is.
-    void WriteCatalogFiles(const std::string& path);
+    // What was written, the catalog's and the group file's.
+    std::pair<platform::TFileStamp, platform::TFileStamp>
+    WriteCatalogFiles(const std::string& path, platform::TReplace mode = platform::TReplace::Any);
+    platform::TFileStamp WriteCatalogLines(const std::string& path, platform::TReplace mode);
     void ConvertCatalog(std::uint8_t kind);
     bool ConvertWritingCatalog(std::uint8_t kind, const std::string& previousName);
-    // True when a group file was there and read.
-    bool LoadGroups(const std::string& catalogPath);
-    void SaveGroups(const std::string& catalogPath);
+    // True when a group file was there and read; stamp, when given, gets what was read (or
+    // that there was none).
+    bool LoadGroups(const std::string& catalogPath, platform::TFileStamp* stamp = nullptr);
+    platform::TFileStamp SaveGroups(const std::string& catalogPath,
+                                    platform::TReplace mode = platform::TReplace::Any);
     // The group file beside a catalog: its extension replaced by ".qvg"; when no file has
     // that exact name, the one whose name differs from it only in letter case.
     std::string GroupFileName(const std::string& catalogPath) const;
@@ -265,8 +283,42 @@ public:
     // must be edited before OK takes it.
     void AddEntry(const TCheckedText& offered);
     std::unique_ptr<TMainExtras> Extras;
+
+    // Undo, Redo and the commands on many rows (QivaMainHistory.cpp)
+    void MnuEditUndoClick(TComponent* Sender);
+    void MnuEditRedoClick(TComponent* Sender);
+    void MnuToolsSelectAllClick(TComponent* Sender);
+    void MnuToolsSetGroupClick(TComponent* Sender);
+    void MnuToolsCopyClick(TComponent* Sender);
+    // Makes the change as one step of the history; the rows that hold the lines it added.
+    std::vector<int> ApplyEdit(const TCatalogEdit& edit);
+    // Forgets every step, saying why in the Undo item while nothing is left to undo: after
+    // the catalog was read anew from disk, or changed on every line. Modified stays as it is.
+    void EndHistory(const std::string& reason = {});
+    // The Undo and Redo items' captions and states, after every change of the history.
+    void UpdateUndoItems();
+    // With several rows selected, Delete asks once and takes them all in one step.
+    bool DeleteSelectedRows();
+    void ShowSelectionCount();
     // What a screen reader tells of the list and the header (QivaMainAccessibility.cpp).
     void NameForScreenReaders();
+
+    // Files changed on disk by others (QivaMainDiskWatch.cpp). The stamps of what was read
+    // or written under path; forgotten when the catalog shown has no file of its own. True
+    // when another window has the catalog open too.
+    bool RememberFiles(const std::string& path, const platform::TFileStamp& catalog,
+                       const platform::TFileStamp& groups);
+    // Tells the user, after an open, that another window has the catalog open too.
+    void TellOpenElsewhere(const std::string& path);
+    void ForgetFiles();
+    // Before a save writes the catalog's files over: when another has written them since,
+    // the user chooses. True: go on with the save.
+    bool AskIfChangedOnDisk();
+    // The watch saw a change: reloaded at once when nothing unsaved would be lost.
+    void FilesChangedOnDisk();
+    // Reads the catalog's files again, keeping the selected entry where it is still there.
+    void ReloadCatalog();
+    std::unique_ptr<TCatalogOnDisk> OnDisk;
 
     // The layout tells the window (QivaMainViewStates.cpp)
     void FileDialogDefaults(const std::string& defaultExt, int filterIndex) override;
@@ -283,5 +335,8 @@ private:
 };
 
 extern TMainWnd* MainWnd;
+
+// An entry as the Undo item names it: its name without trailing blanks.
+std::string EntryName(const std::string& line);
 
 } // namespace qiva

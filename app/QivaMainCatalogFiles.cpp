@@ -85,9 +85,11 @@ void TMainWnd::NewCatalog(std::uint8_t kind) {
         return;
     Settings.FileName.clear();
     UnreadCatalogName.clear();
+    ForgetFiles();
     GroupList->Clear();
     ListBox.Clear();
     Modified = false;
+    EndHistory();
     SetCatType(kind);
     ApplySettings();
 }
@@ -97,6 +99,7 @@ bool TMainWnd::LoadCatalog(const std::string& path, std::uint8_t kind) {
         ApplySettings();
         return false;
     }
+    bool elsewhere = false;
     try {
         THourGlass hourGlass;
         THiddenWhile hidden(ListBox);
@@ -104,14 +107,18 @@ bool TMainWnd::LoadCatalog(const std::string& path, std::uint8_t kind) {
         // does a group file, which is read aside first.
         if (FileExists(path) && !CanReadFile(path))
             throw EFOpenError(path);
-        if (!LoadGroups(path))
+        platform::TFileStamp groups;
+        if (!LoadGroups(path, &groups))
             GroupList->Clear();
         // From here on the catalog shown is this one, read or not: a save then creates it.
+        ForgetFiles();
         Settings.FileName = path;
         SetCatType(kind);
         ListBox.Clear();
-        ListBox.AddBulk([&path](const std::function<void(std::string_view)>& add) {
-            ReadTextLines(path, add);
+        EndHistory();
+        platform::TFileStamp catalog;
+        ListBox.AddBulk([&path, &catalog](const std::function<void(std::string_view)>& add) {
+            catalog = ReadTextLines(path, add);
         });
         // In group order the lines pass through FnmList into group order: done where they
         // stand, or the list is left empty, as a refill that fails leaves it.
@@ -125,15 +132,22 @@ bool TMainWnd::LoadCatalog(const std::string& path, std::uint8_t kind) {
             }
         }
         Modified = false;
+        History.MarkSaved();
+        elsewhere = RememberFiles(path, catalog, groups);
     } catch (...) {
         ApplySettings();
         throw;
     }
     ApplySettings();
+    if (elsewhere)
+        TellOpenElsewhere(path);
     return true;
 }
 
 namespace {
+
+// Why Undo has nothing left after Save as to the other kind.
+const char* const EveryLineChanged = "history ended: Save as changed every line";
 
 // ".qvg" with the letter case of the catalog's own extension, letter by letter: a catalog
 // "CAT.QVC" from the original platform goes with "CAT.QVG".
@@ -153,22 +167,29 @@ std::string TMainWnd::GroupFileName(const std::string& catalogPath) const {
                                     GroupExtensionFor(catalogPath));
 }
 
-bool TMainWnd::LoadGroups(const std::string& catalogPath) {
+bool TMainWnd::LoadGroups(const std::string& catalogPath, platform::TFileStamp* stamp) {
     const std::string path = GroupFileName(catalogPath);
     // Only a name that is not there at all counts as no group file: a folder or a name
     // that cannot even be looked at is a group file we fail to read, and must say so.
+    // Nor does a link another planted where the group file would be: it is no file of the
+    // user's, and a save refuses to write through it.
     std::error_code unknown;
-    if (!std::filesystem::exists(path, unknown) && !unknown)
+    if ((!std::filesystem::exists(path, unknown) && !unknown) || !platform::SafeToFollow(path)) {
+        if (stamp)
+            *stamp = {};
         return false;
+    }
     // Read aside first: a group file that fails leaves the group list as it was.
     TStringList groups;
-    groups.LoadFromFile(path);
+    const platform::TFileStamp read = groups.LoadFromFile(path);
     GroupList->Swap(groups);
+    if (stamp)
+        *stamp = read;
     return true;
 }
 
-void TMainWnd::SaveGroups(const std::string& catalogPath) {
-    GroupList->SaveToFile(GroupFileName(catalogPath));
+platform::TFileStamp TMainWnd::SaveGroups(const std::string& catalogPath, platform::TReplace mode) {
+    return GroupList->SaveToFile(GroupFileName(catalogPath), mode);
 }
 
 bool TMainWnd::SaveCatalog() {
@@ -198,6 +219,7 @@ bool TMainWnd::SaveCatalogAs() {
                 Settings.FileName = previousName;
                 throw;
             }
+            EndHistory(EveryLineChanged);
             SetCatType(kind);
         } else {
             // Keeping the new name in the old kind (cancelled, or a conversion that failed)
@@ -234,12 +256,14 @@ bool TMainWnd::ConvertWritingCatalog(std::uint8_t kind, const std::string& previ
                 lines, from, kind, false,
                 [&](const TSortedLines::TLinesContent& content, const std::function<void()>& put) {
                     converted = true;
-                    SaveGroups(Settings.FileName);
-                    ReplaceFileAtomically(Settings.FileName, content, put);
+                    const platform::TFileStamp groups = SaveGroups(Settings.FileName);
+                    RememberFiles(Settings.FileName,
+                                  ReplaceFileAtomically(Settings.FileName, content, put), groups);
                 });
         });
     } catch (...) {
         if (converted) {
+            EndHistory(EveryLineChanged);
             SetCatType(kind);
             ApplySettings();
         } else {
@@ -250,6 +274,7 @@ bool TMainWnd::ConvertWritingCatalog(std::uint8_t kind, const std::string& previ
     SetCatType(kind);
     ApplySettings();
     Modified = false;
+    EndHistory(EveryLineChanged);
     return true;
 }
 
@@ -259,25 +284,36 @@ bool TMainWnd::WriteCatalog() {
                    mbOK, 0, TBoxText::btPath);
         return false;
     }
+    if (!AskIfChangedOnDisk())
+        return false;
     THourGlass hourGlass;
-    WriteCatalogFiles(Settings.FileName);
+    const auto [catalog, groups] = WriteCatalogFiles(Settings.FileName);
     Modified = false;
+    History.MarkSaved();
+    RememberFiles(Settings.FileName, catalog, groups);
     return true;
 }
 
-void TMainWnd::WriteCatalogFiles(const std::string& path) {
-    SaveGroups(path);
+std::pair<platform::TFileStamp, platform::TFileStamp>
+TMainWnd::WriteCatalogFiles(const std::string& path, platform::TReplace mode) {
+    const platform::TFileStamp groups = SaveGroups(path, mode);
+    return {WriteCatalogLines(path, mode), groups};
+}
+
+platform::TFileStamp TMainWnd::WriteCatalogLines(const std::string& path, platform::TReplace mode) {
     const TSortedLines& lines = ListBox.Lines();
-    if (!Settings.ByGroup) {
-        ReplaceFileAtomically(path, [&lines](const std::function<void(std::string_view)>& write) {
-            lines.WriteLines(write);
-        });
-    } else {
-        // The lines ListToFnmList would collect, streamed to the file without collecting them.
-        ReplaceFileAtomically(path, [&lines](const std::function<void(std::string_view)>& write) {
-            WriteInFileNameOrder(lines, write);
-        });
-    }
+    const bool byGroup = Settings.ByGroup;
+    // In group order: the lines ListToFnmList would collect, streamed to the file without
+    // collecting them.
+    return ReplaceFileAtomically(
+        path,
+        [&lines, byGroup](const std::function<void(std::string_view)>& write) {
+            if (byGroup)
+                WriteInFileNameOrder(lines, write);
+            else
+                lines.WriteLines(write);
+        },
+        {}, mode);
 }
 
 } // namespace qiva

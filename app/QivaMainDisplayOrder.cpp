@@ -27,6 +27,7 @@ void TMainWnd::SetDisplayOrder(bool byGroup) {
     const bool fromGroup = Settings.ByGroup;
     ListBox.EditLines([&](TSortedLines& lines) { ChangeDisplayOrder(lines, fromGroup, byGroup); });
     Settings.ByGroup = byGroup;
+    History.OrderChanged();
     ApplySettings();
     ListBox.SetItemIndex(remembered.empty() ? -1 : ListBox.IndexOf(remembered));
 }

@@ -15,7 +15,6 @@ namespace qiva {
 using platform::mrOk;
 using platform::TComponent;
 using platform::TEditCharCase;
-using platform::TSortedLines;
 
 void TMainWnd::PrepareNameField(TEntryForm& form) {
     const bool dos = Settings.CatType == ctDos;
@@ -63,10 +62,10 @@ void TMainWnd::AddEntry(const TCheckedText& offered) {
             continue;
         if (ShowErrorIf(LineExists(line), "Cannot add:\r\"" + line + "\"\rEntry already exists."))
             continue;
-        const int index = ListBox.Add(line);
-        if (index >= 0)
-            ListBox.SetItemIndex(index);
-        Modified = true;
+        TCatalogEdit edit;
+        edit.Name = "add " + EntryName(line);
+        edit.AddLines.Add(line);
+        ListBox.SetItemIndex(ApplyEdit(edit).front());
         UpdateToolbar();
         return;
     }
@@ -97,15 +96,12 @@ void TMainWnd::MnuEditChangeClick(TComponent*) {
         if (ShowErrorIf(LineExists(line),
                         "Cannot change to:\r\"" + line + "\"\rEntry already exists."))
             continue;
-        // The new line goes in before the old one leaves, so a failure loses nothing.
-        int index = ListBox.Add(line);
-        const int old = index <= selected ? selected + 1 : selected;
-        ListBox.Delete(old);
-        if (old < index)
-            --index;
-        if (index >= 0)
-            ListBox.SetItemIndex(index);
-        Modified = true;
+        // One step: a failure to put the new line in puts the old one back.
+        TCatalogEdit edit;
+        edit.Name = "change " + EntryName(oldLine);
+        edit.DeleteRows = {selected};
+        edit.AddLines.Add(line);
+        ListBox.SetItemIndex(ApplyEdit(edit).front());
         UpdateToolbar();
         return;
     }
@@ -113,7 +109,7 @@ void TMainWnd::MnuEditChangeClick(TComponent*) {
 
 void TMainWnd::MnuEditDeleteClick(TComponent*) {
     const int selected = ListBox.ItemIndex();
-    if (selected < 0)
+    if (selected < 0 || DeleteSelectedRows())
         return;
     const std::string line = ListBox.Items(selected);
     DlgDelete->TxtFnm.SetCaption(LineFnm(line));
@@ -121,9 +117,11 @@ void TMainWnd::MnuEditDeleteClick(TComponent*) {
     DlgDelete->TxtGrp.SetCaption(LineGrp(line));
     if (DlgDelete->ShowModal() != mrOk)
         return;
-    ListBox.Delete(selected);
+    TCatalogEdit edit;
+    edit.Name = "delete " + EntryName(line);
+    edit.DeleteRows = {selected};
+    ApplyEdit(edit);
     ListBox.SetItemIndex(-1);
-    Modified = true;
     UpdateToolbar();
 }
 
@@ -137,14 +135,13 @@ void TMainWnd::MnuEditGrpListClick(TComponent*) {
     DlgGrpLst->Changed = false;
     DlgGrpLst->SetShowHint(Settings.Hints);
     if (DlgGrpLst->ShowModal() == mrOk && DlgGrpLst->Changed) {
-        GroupList->Clear();
-        const TSortedLines& names = working.Lines();
-        GroupList->AddBulk([&names](const std::function<void(std::string_view)>& add) {
-            for (int i = 0; i < names.Count(); ++i)
-                add(names[i]);
-        });
+        // The history takes the list in the dialog's order, keeping the first of equal names.
+        TCatalogEdit edit;
+        edit.Name = "group list";
+        edit.SetGroups = true;
+        edit.Groups = working.Lines().ToVector();
+        ApplyEdit(edit);
         working.Clear();
-        Modified = true;
         ListBox.Repaint();
         UpdateToolbar();
     }

@@ -9,6 +9,7 @@
 #include "core/DescriptIon.h"
 #include "core/FilePicks.h"
 #include "core/FolderFiles.h"
+#include "dialogs/QivaDNew.h"
 #include "dialogs/QivaFAdd.h"
 #include "platform/base/FileSystem.h"
 #include "text/QivaStr.h"
@@ -34,6 +35,19 @@ void Inform(const std::string& text) {
     MessageDlg(ProgName() + ": " + text, TMsgDlgType::mtInformation, mbOK);
 }
 
+// What a drop held besides files, said before the files are offered.
+void InformLeftOut(const TLeftOut& left) {
+    std::string text;
+    if (left.Folders > 0)
+        text = "Folders dropped with files are left out: " + std::to_string(left.Folders) +
+               ". Drop a folder alone to add its files.";
+    if (left.Others > 0)
+        text += std::string(text.empty() ? "" : "\r") +
+                "Left out as no regular files: " + std::to_string(left.Others) + ".";
+    if (!text.empty())
+        Inform(text);
+}
+
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash);
@@ -41,7 +55,7 @@ std::string FolderOf(const std::string& path) {
 
 } // namespace
 
-TMainExtras::TMainExtras(TMainWnd& main) : ListDrop(main.ListBox) {
+TMainExtras::TMainExtras(TMainWnd& main) : ListDrop(main.ListBox), StatusSel(&main.StatusBar) {
     DlgFolder.SetName("DlgFolder");
     DlgDescOpen.SetName("DlgDescOpen");
     DlgDescOpen.Title = "Import descript.ion";
@@ -62,6 +76,9 @@ TMainExtras::TMainExtras(TMainWnd& main) : ListDrop(main.ListBox) {
 void TMainWnd::MnuToolsClick(TComponent*) {
     MnuToolsExportDesc.SetEnabled(CanFind());
     MnuToolsExportCsv.SetEnabled(CanFind());
+    MnuToolsSelectAll.SetEnabled(CanFind());
+    MnuToolsSetGroup.SetEnabled(ListBox.ItemIndex() >= 0);
+    MnuToolsCopy.SetEnabled(ListBox.ItemIndex() >= 0);
 }
 
 void TMainWnd::AddPicks(TPickMode mode, const std::string& source, std::vector<TFilePick> picks) {
@@ -95,12 +112,15 @@ void TMainWnd::AddPicks(TPickMode mode, const std::string& source, std::vector<T
             plan = PlanAdd(chosen, group,
                            [this](const std::string& line) { return ListBox.IndexOf(line) >= 0; });
             if (plan.Added > 0) {
-                ListBox.AddBulk([&plan](const std::function<void(std::string_view)>& add) {
-                    for (const std::string& line : plan.Lines)
-                        add(line);
-                });
+                TCatalogEdit edit;
+                edit.Name = mode == TPickMode::pmDescriptions ? std::string("import descript.ion")
+                            : plan.Added == 1
+                                ? "add " + EntryName(plan.Lines.front())
+                                : "add " + CountText(std::size_t(plan.Added)) + " entries";
+                for (const std::string& line : plan.Lines)
+                    edit.AddLines.Add(line);
+                ApplyEdit(edit);
                 ListBox.SetItemIndex(-1);
-                Modified = true;
             }
         }
         UpdateToolbar();
@@ -144,10 +164,14 @@ void TMainWnd::ListBoxDropFiles(const std::vector<std::string>& paths) {
             AddPicks(TPickMode::pmFiles, paths.front(), std::move(picks));
         return;
     }
-    const std::vector<TFolderFile> files = FilesOfPaths(paths);
-    if (files.empty())
+    TLeftOut left;
+    const std::vector<TFolderFile> files = FilesOfPaths(paths, &left);
+    if (files.empty()) {
         Inform("Only files can be added by dropping them on the list.");
-    else if (files.size() == 1)
+        return;
+    }
+    InformLeftOut(left);
+    if (files.size() == 1)
         AddEntry(CatalogNameOfUtf8(files.front().Name, Settings.CatType));
     else
         AddPicks(TPickMode::pmFiles, "Dropped files", FolderPicks(files, Settings.CatType));
@@ -180,30 +204,51 @@ void TMainWnd::MnuToolsExportDescClick(TComponent*) {
         dialog.Directory = FolderOf(Settings.FileName);
     if (!dialog.Execute())
         return;
-    TMergeResult result;
+    std::vector<TFolderFile> files;
+    std::vector<TFileDescription> wanted;
+    std::string path = dialog.Directory + "/" + DescriptIonName;
+    TDescriptIon file;
     {
         THourGlass hourGlass;
-        const std::vector<TFileDescription> wanted = CatalogDescriptions(
-            ListFolderFiles(dialog.Directory), ListBox.Lines(), Settings.CatType, Settings.ByGroup);
+        files = ListFolderFiles(dialog.Directory);
+        wanted = CatalogDescriptions(files, ListBox.Lines(), Settings.CatType, Settings.ByGroup);
         if (wanted.empty()) {
             Inform("No file of this folder has a description in the catalog.");
             return;
         }
-        std::string path = dialog.Directory + "/" + DescriptIonName;
         path = platform::ExistingPathIgnoringCase(path);
-        TDescriptIon file = platform::FileExists(path) ? ReadDescriptIon(path) : TDescriptIon{};
-        result = MergeDescriptions(file, wanted);
+        if (platform::FileExists(path))
+            file = ReadDescriptIon(path);
+    }
+    const bool exists = platform::FileExists(path);
+    if (!exists || AsksForEncoding(file, wanted)) {
+        DlgNewDesc->Prepare(dialog.Directory, exists);
+        DlgNewDesc->SetShowHint(Settings.Hints);
+        if (DlgNewDesc->ShowModal() != mrOk)
+            return;
+        // Lines of ASCII alone read the same in either encoding.
+        file.Code = DlgNewDesc->Code();
+    }
+    TMergeResult result;
+    {
+        THourGlass hourGlass;
+        std::vector<std::string> names;
+        names.reserve(files.size());
+        for (const TFolderFile& f : files)
+            names.push_back(f.Name);
+        result = MergeDescriptions(file, wanted, names);
         if (result.Added + result.Changed > 0)
             WriteDescriptIon(path, file);
     }
     std::string text = result.Added + result.Changed > 0
-                           ? "descript.ion written. Added: " + std::to_string(result.Added) +
+                           ? "descript.ion written in " + DescriptCodeName(file.Code) +
+                                 ". Added: " + std::to_string(result.Added) +
                                  ". Changed: " + std::to_string(result.Changed) +
                                  ". Unchanged: " + std::to_string(result.Unchanged) + "."
                            : "descript.ion holds these descriptions already; nothing written.";
     if (!result.Unwritable.empty())
-        text += "\rLeft out, as the file cannot hold their names or descriptions: " +
-                std::to_string(result.Unwritable.size()) + ".";
+        text += "\rLeft out, as the file cannot hold their names or descriptions in " +
+                DescriptCodeName(file.Code) + ": " + std::to_string(result.Unwritable.size()) + ".";
     Inform(text);
 }
 
@@ -215,8 +260,15 @@ void TMainWnd::MnuToolsExportCsvClick(TComponent*) {
         dialog.FileName = ChangePathExtension(Settings.FileName, ".csv");
     if (!dialog.Execute() || dialog.FileName.empty())
         return;
-    THourGlass hourGlass;
-    WriteCatalogCsv(dialog.FileName, ListBox.Lines());
+    int replaced = 0;
+    {
+        THourGlass hourGlass;
+        replaced = WriteCatalogCsv(dialog.FileName, ListBox.Lines());
+    }
+    if (replaced > 0)
+        Inform("CSV written. Control characters and undefined bytes, which spreadsheets refuse, "
+               "written as their Unicode pictures or as the replacement character: " +
+               std::to_string(replaced) + ".");
 }
 
 } // namespace qiva

@@ -19,6 +19,9 @@ public:
     platform::TOpenDialog DlgDescOpen;
     platform::TSaveDialog DlgCsvSave;
     platform::TFileDrop ListDrop;
+    // "12 of 10,000,000 selected", shown while more than one row is (QivaMainHistory.cpp).
+    platform::TLabel StatusSel;
+    void SetUpManyRows(TMainWnd& main);
 };
 
 } // namespace qiva

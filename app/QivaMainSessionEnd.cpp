@@ -5,11 +5,14 @@
 // catalog itself is left as it was.
 #include "app/QivaMain.h"
 
+#include "platform/base/FileErrors.h"
 #include "platform/base/FileSystem.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
@@ -18,9 +21,13 @@
 
 namespace qiva {
 
-using platform::FileExists;
-
 namespace {
+
+// Anything at the name, a dangling link too.
+bool Taken(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 || errno != ENOENT;
+}
 
 std::string HomeFolder() {
     if (const char* home = std::getenv("HOME"); home && *home)
@@ -60,11 +67,25 @@ std::string TMainWnd::KeepRecoveryCopy() {
     for (const std::string& place : places) {
         for (int n = 1; n < 100; ++n) {
             const std::string copy = RecoveryName(place, Settings.CatType, n);
-            // An earlier copy may still wait to be read: it is never written over.
-            if (FileExists(copy) || FileExists(GroupFileName(copy)))
+            // An earlier copy may still wait to be read: it is never written over, and a
+            // name that anything else holds, a link above all, is passed over.
+            const std::string groupCopy = GroupFileName(copy);
+            if (Taken(copy) || Taken(groupCopy))
                 continue;
             try {
-                WriteCatalogFiles(copy);
+                const platform::TFileStamp groups = SaveGroups(copy, platform::TReplace::NewOnly);
+                try {
+                    WriteCatalogLines(copy, platform::TReplace::NewOnly);
+                } catch (const platform::EFExistsError&) {
+                    // Taken meanwhile: the group file made for it goes, if it is still ours.
+                    struct stat st {};
+                    if (::lstat(groupCopy.c_str(), &st) == 0 && st.st_ino == groups.Inode &&
+                        st.st_dev == groups.Device)
+                        ::unlink(groupCopy.c_str());
+                    continue;
+                }
+            } catch (const platform::EFExistsError&) {
+                continue;
             } catch (const std::exception& e) {
                 std::cerr << ProgName() << ": " << e.what() << std::endl;
                 break;

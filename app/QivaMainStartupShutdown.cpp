@@ -7,6 +7,8 @@
 #include "dialogs/QivaGLst.h"
 #include "platform/ui/Application.h"
 
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 namespace qiva {
@@ -20,6 +22,11 @@ namespace {
 
 const char* const CatalogFilter =
     "DOS name cat (*.qvc)|*.qvc|Long name cat (*.qve)|*.qve|All files (*.*)|*.*";
+
+bool NotThere(const std::string& path) {
+    std::error_code unknown;
+    return !std::filesystem::exists(path, unknown) && !unknown;
+}
 
 } // namespace
 
@@ -63,7 +70,15 @@ void TMainWnd::FormCreate() {
     const std::string stored = std::exchange(Settings.FileName, std::string());
     UnreadCatalogName.clear();
     try {
-        LoadCatalog(stored, Settings.CatType);
+        // A name given on the command line that is not there yet, in a folder that is: a new
+        // catalog of that name, which the first save creates.
+        const std::string folder = stored.substr(0, stored.rfind('/') + 1);
+        if (!stored.empty() && stored == StartupCatalog() && NotThere(stored) &&
+            NotThere(GroupFileName(stored)) && !folder.empty() && !NotThere(folder)) {
+            Settings.FileName = stored;
+            ApplySettings();
+        } else
+            LoadCatalog(stored, Settings.CatType);
     } catch (...) {
         if (Settings.FileName.empty())
             UnreadCatalogName = stored;
@@ -92,9 +107,12 @@ void TMainWnd::FormClose() {
                                std::int16_t(Width())};
     TSettings remembered = Settings;
     remembered.FileName = RememberedCatalogName();
-    // The window closes all the same.
+    // The session may end while the box about an unreadable catalog holds up the start,
+    // before the group list's form exists: its font is then still the one read. The window
+    // closes all the same.
     try {
-        WriteSettings(remembered, bounds, ListBox.Font(), DlgGrpLst->GrpList.Font());
+        WriteSettings(remembered, bounds, ListBox.Font(),
+                      DlgGrpLst ? DlgGrpLst->GrpList.Font() : *GrpListFont);
     } catch (const std::exception& e) {
         ShowFileError(e.what());
     }

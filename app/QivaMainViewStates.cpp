@@ -55,6 +55,7 @@ void TMainWnd::ApplySettings() {
 }
 
 void TMainWnd::UpdateToolbar() {
+    ShowSelectionCount();
     if (!Settings.Toolbar)
         return;
     BtnEditChange.SetEnabled(CanChange());

@@ -15,21 +15,15 @@ using namespace platform;
 int main(int argc, char** argv) {
     using TAction = TCommandLine::TAction;
     // Answered before Qt starts, so they need no display.
-    const TCommandLine early = ParseCommandLine(ArgumentsOf(argc, argv));
-    if (early.Action == TAction::Help || early.Action == TAction::Version)
-        return AnswerCommandLine(early, std::cout, std::cerr);
+    const TCommandLine line = ParseCommandLine(ArgumentsOf(argc, argv));
+    if (line.Action != TAction::Run)
+        return AnswerCommandLine(line, std::cout, std::cerr);
 
     Application.Title = "Scrivello";
     Application.HelpFile = "QIVA.HLP";
     Application.DataFolder = DataFolderFromProgram;
     Application.DesktopFileName = DesktopFileId;
     Application.Initialize(argc, argv);
-    // Qt has taken its own options out of argv by now.
-    const TCommandLine line = ParseCommandLine(ArgumentsOf(argc, argv));
-    if (line.Action != TAction::Run) {
-        Application.Run(); // with no form, this only ends Qt
-        return AnswerCommandLine(line, std::cout, std::cerr);
-    }
     SetStartupCatalog(line.Catalog);
     CreateAllForms();
     Application.Run();

@@ -2,10 +2,11 @@
 // Times what a person meets in a large catalog, in the shown window (offscreen), through
 // the menu items with a scripted user:
 //   - the commands over the whole catalog (Open, both order switches, Save as in group
-//     order to a copy beside it, Save): how long each takes, and the longest an event waits
-//     once the command's progress shows, half a second in. A thread posts an event every
-//     5 ms; the longest any of them waits is the longest the window would stay unpainted
-//     where another window uncovered it, and keys and clicks unanswered;
+//     order to a copy beside it, Save): how long each takes, the longest an event waits
+//     once the command's progress shows, half a second in, and the longest one waits in the
+//     second after the command returns. A thread posts an event every 5 ms; the longest any
+//     of them waits is the longest the window would stay unpainted where another window
+//     uncovered it, and keys and clicks unanswered;
 //   - keys, typing and the wheel on the list, the scroll bar dragged, an entry added and deleted:
 //     each from the input until the list has painted what it leads to (the selected row, or
 //     the rows at the scroll bar's place).
@@ -74,15 +75,18 @@ public:
         poster_.join();
         QCoreApplication::removePostedEvents(this);
     }
-    // The longest wait of the events posted from `from` on.
-    double LongestMs(Clock::time_point from, Clock::time_point end) const {
-        double longest = 0;
+    // The longest wait of the events posted from `from` until `to`, whenever they came.
+    double LongestMs(Clock::time_point from, Clock::time_point to) const {
+        return Longest(from, to).first;
+    }
+    // That wait, and when its event was posted, in milliseconds from `from`.
+    std::pair<double, double> Longest(Clock::time_point from, Clock::time_point to) const {
+        std::pair<double, double> longest{0, 0};
         for (const auto& [posted, delivered] : waits_)
-            if (posted >= from)
+            if (posted >= from && posted < to)
                 longest = std::max(
-                    longest, std::chrono::duration<double, std::milli>(delivered - posted).count());
-        // One posted near the end may not have come yet.
-        (void)end;
+                    longest, {std::chrono::duration<double, std::milli>(delivered - posted).count(),
+                              std::chrono::duration<double, std::milli>(posted - from).count()});
         return longest;
     }
 
@@ -212,19 +216,25 @@ int main(int argc, char** argv) {
 
     // The commands over the whole catalog: how long each takes, and the longest an event
     // waits once the progress shows (half a second in).
-    std::vector<std::pair<std::string, std::pair<double, double>>> commands;
+    struct Figures {
+        double ms, whole, at, shown, after;
+    };
+    std::vector<std::pair<std::string, Figures>> commands;
     auto command = [&](const char* name, const std::function<void()>& run) {
-        double longest = 0;
+        EventWaits waits;
         const auto start = Clock::now();
-        {
-            EventWaits waits;
-            run();
-            longest = waits.LongestMs(start + std::chrono::milliseconds(500), Clock::now());
-        }
+        run();
         const auto end = Clock::now();
-        commands.push_back(
-            {name, {std::chrono::duration<double, std::milli>(end - start).count(), longest}});
-        QApplication::processEvents();
+        // What the command leaves to do once it returns (frees, paints) keeps the window
+        // from its events as much as what it does before: the loop runs on until the
+        // program is idle, here a second on from the end.
+        while (Clock::now() - end < std::chrono::seconds(1))
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        const auto [whole, at] = waits.Longest(start, end);
+        commands.push_back({name,
+                            {std::chrono::duration<double, std::milli>(end - start).count(), whole,
+                             at, waits.LongestMs(start + std::chrono::milliseconds(500), end),
+                             waits.LongestMs(end, Clock::now())}});
     };
     command("Open", [&] {
         script.File(catalog);
@@ -304,9 +314,13 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "  %s\n", f.c_str());
         return 1;
     }
-    std::printf("%-22s %10s %14s\n", "command", "ms", "event_wait_ms");
-    for (const auto& [name, figures] : commands)
-        std::printf("%-22s %10.1f %14.1f\n", name.c_str(), figures.first, figures.second);
+    // The longest wait of an event posted while the command ran, and when it was posted;
+    // of one posted once its progress showed; of one posted in the second after it.
+    std::printf("%-22s %10s %14s %10s %14s %14s\n", "command", "ms", "event_wait_ms", "at_ms",
+                "shown_wait_ms", "wait_after_ms");
+    for (const auto& [name, f] : commands)
+        std::printf("%-22s %10.1f %14.1f %10.1f %14.1f %14.1f\n", name.c_str(), f.ms, f.whole, f.at,
+                    f.shown, f.after);
     bench.Print();
     main.Modified = false;
     main.MnuFileNewDos.Click();

@@ -11,9 +11,9 @@ namespace {
 
 constexpr std::size_t DescriptionLimit = 200;
 
-// The code point of the UTF-8 sequence at s[i], advancing i; -1 for a byte that starts no
-// valid sequence (it alone is consumed).
-long NextCodePoint(std::string_view s, std::size_t& i) {
+} // namespace
+
+long NextUtf8CodePoint(std::string_view s, std::size_t& i) {
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
     const unsigned char b = byte(i);
     if (b < 0x80) {
@@ -52,6 +52,26 @@ long NextCodePoint(std::string_view s, std::size_t& i) {
     i += std::size_t(extra) + 1;
     return code;
 }
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out.push_back(char(c));
+    } else if (c < 0x800) {
+        out.push_back(char(0xC0 | (c >> 6)));
+        out.push_back(char(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(char(0xE0 | (c >> 12)));
+        out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(char(0xF0 | (c >> 18)));
+        out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (c & 0x3F)));
+    }
+}
+
+namespace {
 
 bool IsControl(unsigned char c) {
     return c < 32 || c == 127;
@@ -93,7 +113,7 @@ TCheckedText Utf8ToWin1252(std::string_view utf8) {
     TCheckedText out;
     out.Text.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
-        const long code = NextCodePoint(utf8, i);
+        const long code = NextUtf8CodePoint(utf8, i);
         const int byte = code < 0 ? -1 : platform::UnicodeToWin1252(char32_t(code));
         // The C1 controls map to themselves in the bridge; as text they are not characters.
         if (byte < 0 || (code >= 0x80 && code <= 0x9F)) {
@@ -109,25 +129,14 @@ TCheckedText Utf8ToWin1252(std::string_view utf8) {
 std::string Win1252ToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 4);
-    for (const char b : bytes) {
-        const char32_t c = platform::Win1252ToUnicode(static_cast<unsigned char>(b));
-        if (c < 0x80) {
-            out.push_back(char(c));
-        } else if (c < 0x800) {
-            out.push_back(char(0xC0 | (c >> 6)));
-            out.push_back(char(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(char(0xE0 | (c >> 12)));
-            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (c & 0x3F)));
-        }
-    }
+    for (const char b : bytes)
+        AppendUtf8(out, platform::Win1252ToUnicode(static_cast<unsigned char>(b)));
     return out;
 }
 
 bool IsUtf8(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size();)
-        if (NextCodePoint(bytes, i) < 0)
+        if (NextUtf8CodePoint(bytes, i) < 0)
             return false;
     return true;
 }

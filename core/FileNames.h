@@ -32,6 +32,10 @@ TCheckedText Utf8ToWin1252(std::string_view utf8);
 std::string Win1252ToUtf8(std::string_view bytes);
 // Whether the bytes are well-formed UTF-8.
 bool IsUtf8(std::string_view bytes);
+// The code point of the UTF-8 sequence at s[i], i moved past it; -1 for a byte that begins
+// no well-formed sequence, i moved past that byte alone.
+long NextUtf8CodePoint(std::string_view s, std::size_t& i);
+void AppendUtf8(std::string& out, char32_t code);
 
 // The name a catalog of the kind stores for a file name given in Windows-1252: the whole
 // name in a long name catalog; in a DOS name catalog the name without its extension (from

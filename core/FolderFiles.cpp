@@ -60,7 +60,14 @@ std::vector<TFolderFile> ListFolderFiles(const std::string& folder) {
             continue;
         struct stat st {};
         // Links are followed: a link to a file describes that file under the link's name.
-        if (::fstatat(dirFd, entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode))
+        if (::fstatat(dirFd, entry->d_name, &st, 0) != 0) {
+            // A link into a folder of someone else's says nothing of this one.
+            if (errno == EACCES && ::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 &&
+                errno == EACCES)
+                throw EFolderNotEntered(folder);
+            continue;
+        }
+        if (!S_ISREG(st.st_mode))
             continue;
         TFolderFile file;
         file.Path = Joined(folder, name);
@@ -73,13 +80,16 @@ std::vector<TFolderFile> ListFolderFiles(const std::string& folder) {
     return files;
 }
 
-std::vector<TFolderFile> FilesOfPaths(const std::vector<std::string>& paths, int* skipped) {
+std::vector<TFolderFile> FilesOfPaths(const std::vector<std::string>& paths, TLeftOut* leftOut) {
     std::vector<TFolderFile> files;
-    int left = 0;
+    TLeftOut left;
     for (const std::string& path : paths) {
         struct stat st {};
         if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-            ++left;
+            if (!path.empty() && S_ISDIR(st.st_mode))
+                ++left.Folders;
+            else
+                ++left.Others;
             continue;
         }
         std::string name = path;
@@ -94,8 +104,8 @@ std::vector<TFolderFile> FilesOfPaths(const std::vector<std::string>& paths, int
         files.push_back(std::move(file));
     }
     std::sort(files.begin(), files.end(), ByName);
-    if (skipped)
-        *skipped = left;
+    if (leftOut)
+        *leftOut = left;
     return files;
 }
 

@@ -19,6 +19,9 @@ enum THelpContext : int {
     // The Tools menu, which the design does not have: a number of its own, apart from the
     // design's and from the help file's other topics.
     hcToolsMenu = 60,
+    // Undo and Redo, and the commands on many selected entries.
+    hcUndo = 61,
+    hcSelection = 62,
 };
 
 } // namespace qiva

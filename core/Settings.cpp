@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/Settings.h"
 
+#include "core/PathInSettings.h"
 #include "core/ProgramNames.h"
 #include "platform/base/Dialogs.h"
 #include "platform/base/FileSystem.h"
@@ -42,7 +43,8 @@ void ReadSettings(TSettings& settings, TFont& listFont, TFont& grpListFont) {
     THourGlass hourGlass;
     const TIniFile ini(IniFileName());
     // The whole path: a path cut to a length names another file.
-    settings.FileName = ini.ReadString("Data", "FileName", settings.FileName);
+    settings.FileName =
+        PathFromSettings(ini.ReadString("Data", "FileName", PathForSettings(settings.FileName)));
     settings.CatType = std::uint8_t(ini.ReadInteger("Data", "CatType", 0));
     // Any other kind would leave the line layout unset, and every line read or made with
     // it broken.
@@ -79,7 +81,7 @@ void WriteSettings(TSettings& settings, const TWindowBounds& window, const TFont
         settings.Height = window.Height;
         settings.Width = window.Width;
     }
-    ini.WriteString("Data", "FileName", settings.FileName);
+    ini.WriteString("Data", "FileName", PathForSettings(settings.FileName));
     ini.WriteInteger("Data", "CatType", settings.CatType);
     for (auto [key, value] : {std::pair{"ByGroup", settings.ByGroup},
                               {"Header", settings.Header},

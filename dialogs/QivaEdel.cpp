@@ -49,4 +49,12 @@ TDlgDelete::TDlgDelete() : TForm(TFormStyle::fsDialog) {
     SetActiveControl(&OKBtn);
 }
 
+// The fields are labels, which a screen reader passes over on its way to the focused button:
+// the window itself tells which entry goes.
+void TDlgDelete::FormShow() {
+    SetAccessibleDescription(LblFnm.Caption() + " " + TxtFnm.Caption() + ", " + LblGrp.Caption() +
+                             " " + TxtGrp.Caption() + ", " + LblDsc.Caption() + " " +
+                             TxtDsc.Caption());
+}
+
 } // namespace qiva

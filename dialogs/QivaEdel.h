@@ -15,6 +15,7 @@ using platform::TLabel;
 class TDlgDelete : public TForm {
 public:
     TDlgDelete();
+    void FormShow() override;
 
     TBevel Bevel1{this};
     TLabel LblFnm{this};

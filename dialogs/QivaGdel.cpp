@@ -20,4 +20,9 @@ TDlgGrpDel::TDlgGrpDel() : TGroupNameForm("Delete group", 131) {
     SetActiveControl(&OKBtn);
 }
 
+// As the entry's delete dialog: the group that goes is told with the window.
+void TDlgGrpDel::FormShow() {
+    SetAccessibleDescription(LblGroup.Caption() + " " + TxtGroup.Caption());
+}
+
 } // namespace qiva

@@ -10,6 +10,7 @@ using platform::TLabel;
 class TDlgGrpDel : public TGroupNameForm {
 public:
     TDlgGrpDel();
+    void FormShow() override;
     TLabel TxtGroup{this};
 };
 

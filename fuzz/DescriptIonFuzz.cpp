@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Feeds arbitrary bytes to the descript.ion reader and merger, in memory: any file reads,
-// writes back byte for byte, and takes a new description so that reading it again finds it.
+// Feeds arbitrary bytes to the descript.ion reader and merger, in memory: any file reads or is
+// refused as no description file, writes back byte for byte in its encoding, and takes a new
+// description so that reading it again finds it, in the same encoding.
 #include "core/DescriptIon.h"
+#include "core/FileNames.h"
 #include "core/QivaGlob.h"
-#include "platform/base/TextCompare.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -25,11 +26,26 @@ std::string_view Trimmed(std::string_view s) {
     return s;
 }
 
+bool HasByteAbove127(const qiva::TDescriptIon& file) {
+    for (const qiva::TDescriptLine& line : file.Lines)
+        for (const char c : line.Text)
+            if (static_cast<unsigned char>(c) >= 0x80)
+                return true;
+    return false;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    qiva::TDescriptIon file = qiva::ParseDescriptIon(bytes);
+    qiva::TDescriptIon file;
+    try {
+        file = qiva::ParseDescriptIon(bytes);
+    } catch (const qiva::ENotDescriptIon&) {
+        const bool utf16 = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+        Check(utf16 || bytes.find('\0') != std::string_view::npos);
+        return 0;
+    }
     Check(qiva::DescriptIonBytes(file) == bytes);
     for (const qiva::TDescriptLine& line : file.Lines) {
         Check(line.Text.find_first_of("\r\n") == std::string::npos);
@@ -53,15 +69,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const qiva::TMergeResult result = qiva::MergeDescriptions(file, {{name, dsc}});
     Check(result.Added + result.Changed + result.Unchanged + int(result.Unwritable.size()) == 1);
     const qiva::TDescriptIon again = qiva::ParseDescriptIon(qiva::DescriptIonBytes(file));
-    Check(again.Utf8 == file.Utf8 && again.Lines.size() == file.Lines.size());
+    Check(again.Lines.size() == file.Lines.size());
+    // A UTF-8 file without a mark whose last bytes above 127 a change took away reads as
+    // ASCII, the same in either encoding.
+    Check(again.Code == file.Code ||
+          (file.Code == qiva::TDescriptCode::dcUtf8 &&
+           again.Code == qiva::TDescriptCode::dcWin1252 && !HasByteAbove127(again)));
     if (!result.Unwritable.empty())
         return 0;
-    const std::string coded = file.Utf8 ? name : qiva::Utf8ToWin1252(name).Text;
-    const std::string written = file.Utf8 ? qiva::Win1252ToUtf8(dsc) : dsc;
-    bool found = false;
+    const std::string coded = file.Unicode() ? name : qiva::Utf8ToWin1252(name).Text;
+    const std::string written = file.Unicode() ? qiva::Win1252ToUtf8(dsc) : dsc;
+    // The last line of the name, which the readers take, holds the description.
+    const qiva::TDescriptLine* last = nullptr;
     for (const qiva::TDescriptLine& line : again.Lines)
-        found = found || (line.IsEntry && platform::CompareText(line.Name, coded) == 0 &&
-                          line.Description() == written);
-    Check(found);
+        if (line.IsEntry && line.Name == coded)
+            last = &line;
+    Check(last && last->Description() == written);
     return 0;
 }

@@ -17,9 +17,21 @@ public:
     explicit EFOpenError(const std::string& path) : EFileError("Cannot open file " + path) {}
 };
 
+// A file larger than its reader takes.
+class EFTooLargeError : public EFOpenError {
+public:
+    using EFOpenError::EFOpenError;
+};
+
 class EFCreateError : public EFileError {
 public:
     explicit EFCreateError(const std::string& path) : EFileError("Cannot create file " + path) {}
+};
+
+// The name a new file was to take is taken already, by whatever stands there.
+class EFExistsError : public EFCreateError {
+public:
+    using EFCreateError::EFCreateError;
 };
 
 class EReadError : public EFileError {
@@ -30,6 +42,18 @@ public:
 class EWriteError : public EFileError {
 public:
     explicit EWriteError(const std::string& path) : EFileError("Write error on file " + path) {}
+
+protected:
+    EWriteError(const std::string& path, const std::string& more)
+        : EFileError("Write error on file " + path + more) {}
+};
+
+// A save in place failed and its old content could not be put back either: the file is torn,
+// and the backup, kept, holds the old content (the next reading of the file tries again).
+class ERollBackError : public EWriteError {
+public:
+    ERollBackError(const std::string& path, const std::string& backup)
+        : EWriteError(path, "\rIts old content is kept in " + backup) {}
 };
 
 } // namespace platform

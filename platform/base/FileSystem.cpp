@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/base/FileSystem.h"
 
+#include "platform/base/SafeWriteCalls.h"
 #include "platform/base/TextCompare.h"
 
 #include <string_view>
@@ -62,7 +63,7 @@ bool MakeFolders(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     if (slash != std::string::npos && slash > 0 && !MakeFolders(path.substr(0, slash)))
         return false;
-    if (::mkdir(path.c_str(), 0700) == 0)
+    if (safewrite::Sys(TSysCall::MkDir, [&] { return ::mkdir(path.c_str(), 0700); }) == 0)
         return true;
     // Made at the same moment by another run.
     return errno == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);

@@ -15,7 +15,8 @@ bool CanWriteFile(const std::string& path);
 // ~/.config, the home taken from $HOME or else the user database. Empty when there is none.
 std::string UserConfigFolder();
 // Makes the folder and every missing folder above it, each readable by the user alone, as
-// a configuration folder should be. False when one could not be made or is no folder.
+// a configuration or cache folder should be. A link to a folder counts as one. False when
+// one could not be made or is no folder.
 bool MakeFolders(const std::string& path);
 // The path itself when it exists; otherwise the file in the same folder whose name equals it
 // with ASCII letter case ignored: the only one, or of several the only one whose extension

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/base/HelpFile.h"
 
+#include "platform/base/FileErrors.h"
+#include "platform/base/ReadFile.h"
+
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
@@ -429,21 +432,23 @@ THelpFile ParseHelpText(std::string_view text) {
     return TParser().Run(text);
 }
 
-std::optional<THelpFile> ReadHelpFile(const std::string& path) {
+std::optional<THelpFile> ReadHelpFile(const std::string& path, std::string* problem) {
+    std::string said;
+    std::string content;
     try {
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(path, ec))
-            return std::nullopt;
-        std::ifstream in(path, std::ios::binary);
-        if (!in)
-            return std::nullopt;
-        std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (in.bad())
-            return std::nullopt;
-        return ParseHelpText(content);
-    } catch (...) {
+        content = ReadWholeFile(path, nullptr, MaxHelpFileSize);
+    } catch (const EFTooLargeError&) {
+        said = "is too large to be a help file (more than " +
+               std::to_string(MaxHelpFileSize >> 20) + " MB).";
+    } catch (const EFileError&) {
+        said = "could not be read.";
+    }
+    if (!said.empty()) {
+        if (problem)
+            *problem = said;
         return std::nullopt;
     }
+    return ParseHelpText(content);
 }
 
 } // namespace platform

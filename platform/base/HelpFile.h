@@ -87,7 +87,13 @@ struct THelpFile {
 };
 
 THelpFile ParseHelpText(std::string_view text);
-// Nothing when the file cannot be read; its content never makes the reading fail.
-std::optional<THelpFile> ReadHelpFile(const std::string& path);
+// The largest help file read: a file far larger than any help would take long to lay out,
+// with the window waiting, and is not a help file.
+inline constexpr std::size_t MaxHelpFileSize = 1 << 20;
+
+// Nothing when the file cannot be read or is larger than MaxHelpFileSize; problem, when
+// given, then says which in words that follow the file's name. Otherwise its content never
+// makes the reading fail.
+std::optional<THelpFile> ReadHelpFile(const std::string& path, std::string* problem = nullptr);
 
 } // namespace platform

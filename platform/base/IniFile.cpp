@@ -2,6 +2,7 @@
 #include "platform/base/IniFile.h"
 
 #include "platform/base/FileErrors.h"
+#include "platform/base/ReadFile.h"
 #include "platform/base/SafeWrite.h"
 #include "platform/base/TextCompare.h"
 
@@ -61,30 +62,7 @@ TIniFile::TIniFile(std::string path) : path_(std::move(path)) {
 }
 
 void TIniFile::Read() {
-    RecoverInterruptedSave(path_);
-    // Only a regular file is read: a FIFO would block and a device never end.
-    struct stat st {};
-    if (::stat(path_.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-        throw EFOpenError(path_);
-    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        throw EFOpenError(path_);
-    std::string bytes;
-    bool failed = ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode);
-    char buffer[1 << 16];
-    while (!failed) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            failed = n < 0;
-            break;
-        }
-        bytes.append(buffer, std::size_t(n));
-    }
-    ::close(fd);
-    if (failed)
-        throw EReadError(path_);
+    const std::string bytes = ReadWholeFile(path_);
 
     std::size_t start = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {

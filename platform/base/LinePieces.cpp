@@ -5,6 +5,7 @@
 #include "platform/base/Progress.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -103,7 +104,13 @@ void ProduceWhileWriting(const std::function<bool(std::vector<TPiece>& pieces)>&
             Slot& slot = slots[i];
             {
                 std::unique_lock<std::mutex> lock(mutex);
-                changed.wait(lock, [&] { return slot.full || failure; });
+                // A writer that waits for the pieces keeps the window painted meanwhile.
+                while (!changed.wait_for(lock, std::chrono::milliseconds(10),
+                                         [&] { return slot.full || failure; })) {
+                    lock.unlock();
+                    ProgressWaiting();
+                    lock.lock();
+                }
                 if (failure && !slot.full)
                     break;
             }

@@ -86,9 +86,12 @@ public:
         if (!waits) {
             Work();
         } else {
+            // The hook is called at the start as well: a routine made of many short calls
+            // still gives the window its moments.
             std::unique_lock<std::mutex> lock(mutex_);
-            while (!done_.wait_for(lock, std::chrono::milliseconds(30),
-                                   [this] { return busy_ == 0; })) {
+            for (bool first = true; first || !done_.wait_for(lock, std::chrono::milliseconds(10),
+                                                             [this] { return busy_ == 0; });
+                 first = false) {
                 lock.unlock();
                 // Whatever the hook runs meanwhile runs its own loops on this thread. The
                 // tasks use this call's frame: it must not be left before they end.

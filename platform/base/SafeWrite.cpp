@@ -157,14 +157,31 @@ bool KeepMetadata(const TTarget& target, int fd) {
         if (Sys(TSysCall::Fchown, [&] { return ::fchown(fd, uid, target.st.st_gid); }) != 0)
             return false;
     }
-    if (!CopyExtendedAttributes(target.real, fd))
+    if (!CopyExtendedAttributes(target.file, fd))
         return false;
     // Last: a change of owner may clear set-id bits, and an access list sets the group bits.
     return Sys(TSysCall::Fchmod, [&] { return ::fchmod(fd, target.st.st_mode & 07777); }) == 0;
 }
 
-void Replace(const TTarget& target, const std::function<void(const TByteSink&)>& write,
-             const std::function<void()>& whileFlushing) {
+// Puts the finished temporary at the file's name where nothing stands: false with errno
+// EEXIST when something has appeared there since the save looked.
+// Taking the name moves the file's change time: the stamp takes it, or the next look would
+// read the whole file to find it unchanged. A file that is no longer ours keeps the old one.
+void Restamp(int folder, const std::string& name, TFileStamp& stamp) {
+    struct stat st {};
+    if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        st.st_dev != stamp.Device || st.st_ino != stamp.Inode)
+        return;
+    stamp.MTimeNs = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.CTimeNs = std::int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+}
+
+bool PlaceNew(const TTemp& temp, int folder, const std::string& name) {
+    return RenameToFreeName(folder, temp.name, name);
+}
+
+TFileStamp Replace(const TTarget& target, const std::function<void(const TByteSink&)>& write,
+                   const std::function<void()>& whileFlushing, TReplace mode) {
     TFd folder = OpenFolder(target.folder);
     if (!folder)
         throw EFCreateError(target.path);
@@ -183,23 +200,36 @@ void Replace(const TTarget& target, const std::function<void(const TByteSink&)>&
         }
     } cleanup{temp, folder.get(), placed};
 
+    TFileStamp stamp;
     off_t size = 0;
-    if (!WriteContent(temp.fd.get(), write, size))
+    if (!WriteContent(temp.fd.get(), write, size, stamp.Hash))
         throw EWriteError(target.path);
     if (target.exists && !KeepMetadata(target, temp.fd.get()))
         throw EFCreateError(target.path);
     if (FlushWhile(temp.fd.get(), whileFlushing) != 0)
         throw EWriteError(target.path);
+    StampFrom(temp.fd.get(), stamp);
     if (!NameTemp(temp, folder.get(), target.name))
         throw EFCreateError(target.path);
     if (!temp.fd.Close())
         throw EWriteError(target.path);
+    if (!target.exists) {
+        if (!PlaceNew(temp, folder.get(), target.name)) {
+            if (errno == EEXIST && mode == TReplace::NewOnly)
+                throw EFExistsError(target.path);
+            throw EFCreateError(target.path);
+        }
+        placed = true;
+        Sys(TSysCall::Fsync, [&] { return ::fsync(folder.get()); });
+        Restamp(folder.get(), target.name, stamp);
+        return stamp;
+    }
     // The rename that takes the last name of a large file frees its blocks, which some file
     // systems take a good part of a second over. Held open, the old file is freed when it is
     // closed, once the save is whole; a file that cannot be opened is freed in the rename.
     TFd old;
-    if (target.exists && target.st.st_size >= LargeFile)
-        old = TFd(::open(target.real.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (target.st.st_size >= LargeFile)
+        old = TFd(::open(target.file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (Sys(TSysCall::Rename, [&] {
             return ::renameat(folder.get(), temp.name.c_str(), folder.get(), target.name.c_str());
         }) != 0)
@@ -209,42 +239,58 @@ void Replace(const TTarget& target, const std::function<void(const TByteSink&)>&
     // failure here is not a failed save.
     Sys(TSysCall::Fsync, [&] { return ::fsync(folder.get()); });
     CloseAside(std::move(old));
+    Restamp(folder.get(), target.name, stamp);
+    return stamp;
 }
 
 } // namespace
 
-void ReplaceFileAtomically(const std::string& path,
-                           const std::function<void(const TByteSink&)>& write,
-                           const std::function<void()>& whileFlushing) {
+TFileStamp ReplaceFileAtomically(const std::string& path,
+                                 const std::function<void(const TByteSink&)>& write,
+                                 const std::function<void()>& whileFlushing, TReplace mode) {
     TTarget target;
     target.path = path;
-    target.real = ResolveLinks(path);
-    target.folder = DirectoryOf(target.real);
-    target.name = NameOf(target.real);
-    if (Sys(TSysCall::Stat, [&] { return ::stat(target.real.c_str(), &target.st); }) == 0)
+    // A new file is made at the name itself: a link standing there is something standing there.
+    if (mode == TReplace::NewOnly)
+        target.file = path;
+    else if (!FollowOwnLinks(path, target.file))
+        throw EFCreateError(path);
+    target.folder = DirectoryOf(target.file);
+    target.name = NameOf(target.file);
+    if (Sys(TSysCall::Stat, [&] { return ::lstat(target.file.c_str(), &target.st); }) == 0)
         target.exists = true;
     else if (errno != ENOENT)
         throw EFCreateError(path);
+    if (target.exists && mode == TReplace::NewOnly)
+        throw EFExistsError(path);
     // A FIFO or a device is never replaced by a plain file, nor opened, which could block.
     if (target.exists && !S_ISREG(target.st.st_mode))
         throw EFCreateError(path);
     // The rename needs only the folder's permission; the file's own decides.
     if (target.exists && Sys(TSysCall::Access, [&] {
-                             return ::faccessat(AT_FDCWD, target.real.c_str(), W_OK, AT_EACCESS);
+                             return ::faccessat(AT_FDCWD, target.file.c_str(), W_OK, AT_EACCESS);
                          }) != 0)
         throw EFCreateError(path);
-    if (!RecoverResolved(target.real))
-        throw EFCreateError(path);
-    if (target.exists &&
-        Sys(TSysCall::Stat, [&] { return ::stat(target.real.c_str(), &target.st); }) != 0)
-        throw EFCreateError(path);
+    if (target.exists) {
+        TFd fd(Sys(TSysCall::Open, [&] {
+            return ::open(target.file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        }));
+        struct stat st {};
+        if (!fd || Sys(TSysCall::Fstat, [&] { return ::fstat(fd.get(), &st); }) != 0 ||
+            !S_ISREG(st.st_mode) || RecoverFile(target.file, st, fd.get()) == TRecovery::Failed)
+            throw EFCreateError(path);
+        if (Sys(TSysCall::Stat, [&] { return ::lstat(target.file.c_str(), &target.st); }) != 0 ||
+            !S_ISREG(target.st.st_mode))
+            throw EFCreateError(path);
+    }
 
     const bool inPlace = target.exists && (target.st.st_nlink > 1 || !CanKeepOwner(target.st) ||
                                            !CanReplaceIn(target.folder, target.st));
-    if (inPlace)
-        WriteInPlace(target, write);
-    else
-        Replace(target, write, whileFlushing);
+    if (!inPlace)
+        return Replace(target, write, whileFlushing, mode);
+    TFileStamp stamp;
+    WriteInPlace(target, write, stamp);
+    return stamp;
 }
 
 } // namespace platform

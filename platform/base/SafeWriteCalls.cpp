@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/base/SafeWriteCalls.h"
 
+#include "platform/base/SafeWrite.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <dirent.h>
@@ -62,6 +64,7 @@ public:
         return !failed_;
     }
     off_t Size() const { return size_; }
+    std::uint64_t Hash() const { return hash_.Value(); }
 
 private:
     void Flush() {
@@ -69,6 +72,7 @@ private:
         buffer_.clear();
     }
     void Put(const char* data, std::size_t size) {
+        hash_.Add(data, size);
         failed_ = !WriteAt(fd_, data, size, size_);
         size_ += off_t(size);
         // The disk is set to work on what is written while more is made, so that the flush
@@ -85,6 +89,7 @@ private:
     int fd_;
     off_t started_ = 0;
     std::string buffer_;
+    TContentHash hash_;
     off_t size_ = 0;
     bool failed_ = false;
 };
@@ -131,14 +136,50 @@ std::string FollowLinks(const std::string& path) {
     return target;
 }
 
-std::string ResolveLinks(const std::string& path) {
-    if (char* real = ::realpath(path.c_str(), nullptr)) {
-        std::string target = real;
-        std::free(real);
-        return target;
+namespace {
+
+enum class TWalk { Followed, Refused, Broken };
+
+TWalk WalkLinks(const std::string& path, std::string& file) {
+    file = path;
+    struct stat st {};
+    for (int hops = 0; hops < 40; ++hops) {
+        if (Sys(TSysCall::Stat, [&] { return ::lstat(file.c_str(), &st); }) != 0)
+            return errno == ENOENT ? TWalk::Followed : TWalk::Broken;
+        if (!S_ISLNK(st.st_mode))
+            return TWalk::Followed;
+        // The kernel's rule for protected links: in a sticky folder all may write, only the
+        // user's own links and the folder owner's are followed.
+        struct stat folder {};
+        if (st.st_uid != ::geteuid() &&
+            (Sys(TSysCall::Stat, [&] { return ::stat(DirectoryOf(file).c_str(), &folder); }) != 0 ||
+             ((folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH) &&
+              folder.st_uid != st.st_uid)))
+            return TWalk::Refused;
+        std::string to(4096, '\0');
+        const ssize_t n = ::readlink(file.c_str(), to.data(), to.size());
+        if (n <= 0 || std::size_t(n) >= to.size())
+            return TWalk::Broken;
+        to.resize(std::size_t(n));
+        file = to[0] == '/' ? to : DirectoryOf(file) + "/" + to;
     }
-    return FollowLinks(path);
+    return TWalk::Broken;
 }
+
+} // namespace
+
+bool FollowOwnLinks(const std::string& path, std::string& file) {
+    return WalkLinks(path, file) == TWalk::Followed;
+}
+
+} // namespace safewrite
+
+bool SafeToFollow(const std::string& path) {
+    std::string file;
+    return safewrite::WalkLinks(path, file) != safewrite::TWalk::Refused;
+}
+
+namespace safewrite {
 
 TFd OpenFolder(const std::string& folder) {
     return TFd(Sys(TSysCall::Open,
@@ -160,31 +201,42 @@ bool WriteAt(int fd, const char* data, std::size_t size, off_t offset) {
     return true;
 }
 
-bool CopyContent(int from, int to, off_t& size) {
-    std::vector<char> buffer(BufferSize);
-    size = 0;
-    for (;;) {
-        const ssize_t n =
-            Sys(TSysCall::Read, [&] { return ::pread(from, buffer.data(), buffer.size(), size); });
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0)
-            return true;
-        if (!WriteAt(to, buffer.data(), std::size_t(n), size))
-            return false;
-        size += n;
-    }
+// The name to, when nothing stands there: renamed without replacing, or, on a file system
+// without that rename, linked (a link fails on a taken name too) and the old name removed.
+bool RenameToFreeName(int folder, const std::string& from, const std::string& to) {
+    if (Sys(TSysCall::Rename, [&] {
+            return ::renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE);
+        }) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (Sys(TSysCall::Link,
+            [&] { return ::linkat(folder, from.c_str(), folder, to.c_str(), 0); }) != 0)
+        return false;
+    Sys(TSysCall::Unlink, [&] { return ::unlinkat(folder, from.c_str(), 0); });
+    return true;
 }
 
-bool WriteContent(int fd, const std::function<void(const TByteSink&)>& write, off_t& size) {
+bool WriteContent(int fd, const std::function<void(const TByteSink&)>& write, off_t& size,
+                  std::uint64_t& hash) {
     TOutput out(fd);
     write([&out](std::string_view bytes) { out.Add(bytes); });
     const bool ok = out.Finish();
     size = out.Size();
+    hash = out.Hash();
     return ok;
+}
+
+void StampFrom(int fd, TFileStamp& stamp) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return;
+    stamp.Exists = true;
+    stamp.Device = st.st_dev;
+    stamp.Inode = st.st_ino;
+    stamp.Size = st.st_size;
+    stamp.MTimeNs = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.CTimeNs = std::int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
 }
 
 void RemoveStaleTemporaries(int folder, const std::string& name) {
@@ -208,7 +260,7 @@ void RemoveStaleTemporaries(int folder, const std::string& name) {
         }));
         struct stat st {};
         if (!fd || Sys(TSysCall::Fstat, [&] { return ::fstat(fd.get(), &st); }) != 0 ||
-            !S_ISREG(st.st_mode) || (::geteuid() != 0 && st.st_uid != ::geteuid()))
+            !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
             continue;
         if (Sys(TSysCall::Flock, [&] { return ::flock(fd.get(), LOCK_EX | LOCK_NB); }) == 0)
             stale.emplace_back(entryName);
@@ -216,6 +268,12 @@ void RemoveStaleTemporaries(int folder, const std::string& name) {
     ::closedir(dir);
     for (const std::string& entryName : stale)
         Sys(TSysCall::Unlink, [&] { return ::unlinkat(folder, entryName.c_str(), 0); });
+}
+
+void RemoveStaleTemporaries(const std::string& folder, const std::string& name) {
+    TFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir && ::faccessat(dir.get(), ".", W_OK | X_OK, AT_EACCESS) == 0)
+        RemoveStaleTemporaries(dir.get(), name);
 }
 
 TTemp CreateTemp(int folder, const std::string& name, mode_t mode) {

@@ -3,6 +3,7 @@
 // the fault seam, descriptors that close themselves, paths, temporary files.
 #pragma once
 
+#include "platform/base/FileStamp.h"
 #include "platform/base/Parallel.h"
 #include "platform/base/Progress.h"
 #include "platform/base/SafeWrite.h"
@@ -83,20 +84,29 @@ std::string NameOf(const std::string& path);
 // The path once the symbolic links at its end are followed: the file it names, in the
 // folder that file stands in, also when the file is not made yet.
 std::string FollowLinks(const std::string& path);
-// The file a path names, every link on the way followed: the links stay links and the file
-// they point to is written.
-std::string ResolveLinks(const std::string& path);
+// The same for a file to be written, where a link is followed only when the kernel's rule
+// for links in shared folders would follow it: a link of the user's own, or of the owner of
+// the folder it stands in. False for any other link on the way: someone else may have put it
+// there to have the user write where it points.
+bool FollowOwnLinks(const std::string& path, std::string& file);
 
 TFd OpenFolder(const std::string& folder);
 bool WriteAt(int fd, const char* data, std::size_t size, off_t offset);
 // Copies the whole of one file over the start of another; the size copied in size.
-bool CopyContent(int from, int to, off_t& size);
-// Writes the content from the start of the file; false when writing failed.
-bool WriteContent(int fd, const std::function<void(const TByteSink&)>& write, off_t& size);
+// Renames from to to in folder only when nothing stands at to; false with errno EEXIST when
+// something does.
+bool RenameToFreeName(int folder, const std::string& from, const std::string& to);
+// Writes the content from the start of the file; false when writing failed. The hash of
+// what was written in hash.
+bool WriteContent(int fd, const std::function<void(const TByteSink&)>& write, off_t& size,
+                  std::uint64_t& hash);
+// The identity, size and time of the open file into the stamp, which then exists.
+void StampFrom(int fd, TFileStamp& stamp);
 
 // Removes the temporaries of earlier saves of the same file that were killed: those whose
 // lock nobody holds. Another user's temporaries are not ours to remove.
 void RemoveStaleTemporaries(int folder, const std::string& name);
+void RemoveStaleTemporaries(const std::string& folder, const std::string& name);
 
 struct TTemp {
     TFd fd;
@@ -112,17 +122,21 @@ bool NameTemp(TTemp& temp, int folder, const std::string& name);
 
 struct TTarget {
     std::string path; // as given, for the messages
-    std::string real;
+    std::string file; // the links at its end followed
     std::string folder;
     std::string name;
     bool exists = false;
     struct stat st {};
 };
 
-// The file written where it stands after a full backup copy (SafeWriteInPlace.cpp).
-void WriteInPlace(const TTarget& target, const std::function<void(const TByteSink&)>& write);
-// Rolls back an in-place save of the file that was cut short; false when one is due and
-// cannot be done.
-bool RecoverResolved(const std::string& real);
+// The file written where it stands after a full backup copy (SafeWriteInPlace.cpp); what
+// was written in stamp.
+void WriteInPlace(const TTarget& target, const std::function<void(const TByteSink&)>& write,
+                  TFileStamp& stamp);
+
+enum class TRecovery { Nothing, Done, Failed };
+// Rolls back an in-place save of the file that was cut short. file: the path with the links
+// at its end followed; st and fd: the file as opened for reading.
+TRecovery RecoverFile(const std::string& file, const struct stat& st, int fd);
 
 } // namespace platform::safewrite

@@ -52,6 +52,18 @@ TSortedLines::Block TSortedLines::NewBlock(std::size_t size, bool populate) {
     return Block(static_cast<char*>(SystemAlloc(size, populate)), BlockFree{size});
 }
 
+// Full-sized blocks made in one go: the system zeroes their pages on all cores, where a block
+// made at a time has them zeroed on the thread that fills it, which at a catalog's size
+// takes as long as the reading. Each block goes back to the system on its own.
+void TSortedLines::NewBlocks(std::vector<Block>& into, std::size_t count) {
+    if (count == 0)
+        return;
+    char* const room = static_cast<char*>(SystemAlloc(count * LargestBlock));
+    // Taken from the back, so the blocks are filled in the order they stand.
+    for (std::size_t k = count; k-- > 0;)
+        into.push_back(Block(room + k * LargestBlock, BlockFree{LargestBlock}));
+}
+
 void TSortedLines::BlockFree::operator()(char* block) const {
     if (size < LargestBlock)
         delete[] block;
@@ -70,6 +82,10 @@ std::uint64_t TSortedLines::Store(std::string_view line) {
         const std::size_t next =
             blocks_.empty() ? FirstBlock : std::min(blockSize_ * 2, LargestBlock);
         std::size_t size = std::max(next, line.size());
+        // A list being filled in bulk gets its blocks a few at a time: an eighth of what
+        // it holds, so little is left over at its end.
+        if (bulk_ && spare_.empty() && size == LargestBlock)
+            NewBlocks(spare_, std::clamp<std::size_t>(blocks_.size() / 8, 1, 16));
         if (!spare_.empty() && spare_.back().get_deleter().size >= size) {
             size = spare_.back().get_deleter().size;
             blocks_.push_back(std::move(spare_.back()));
@@ -168,6 +184,62 @@ void TSortedLines::Delete(int index) {
     MaybeCompact();
 }
 
+void TSortedLines::InsertRows(const std::vector<int>& rows,
+                              const std::function<std::string_view(std::size_t)>& line) {
+    const std::size_t k = rows.size();
+    if (k == 0)
+        return;
+    const std::size_t n = refs_.size();
+    for (std::size_t i = 0; i < k; ++i)
+        if (rows[i] < 0 || std::size_t(rows[i]) >= n + k || (i > 0 && rows[i] <= rows[i - 1]))
+            throw std::out_of_range("List index out of bounds (" + std::to_string(rows[i]) + ")");
+    const Mark mark = Position();
+    std::vector<std::uint64_t> stored;
+    try {
+        stored.reserve(k);
+        for (std::size_t i = 0; i < k; ++i)
+            stored.push_back(Store(line(i)));
+        refs_.resize(n + k);
+    } catch (...) {
+        refs_.resize(n);
+        Rewind(mark);
+        throw;
+    }
+    // From the back, so every reference moves once, a stretch at a time.
+    std::size_t from = n, to = n + k, next = k;
+    while (next > 0) {
+        const std::size_t row = std::size_t(rows[next - 1]);
+        const std::size_t stretch = to - row - 1;
+        std::move_backward(refs_.begin() + std::ptrdiff_t(from - stretch),
+                           refs_.begin() + std::ptrdiff_t(from),
+                           refs_.begin() + std::ptrdiff_t(to));
+        from -= stretch;
+        to = row;
+        refs_[to] = stored[--next];
+    }
+}
+
+void TSortedLines::DeleteRows(const std::vector<int>& rows) {
+    const std::size_t n = refs_.size();
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i] < 0 || std::size_t(rows[i]) >= n || (i > 0 && rows[i] <= rows[i - 1]))
+            throw std::out_of_range("List index out of bounds (" + std::to_string(rows[i]) + ")");
+    if (rows.empty())
+        return;
+    // Each stretch between two deleted rows moves down once.
+    std::size_t to = std::size_t(rows.front());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::size_t row = std::size_t(rows[i]);
+        garbage_ += refs_[row] & LenMask;
+        const std::size_t end = i + 1 < rows.size() ? std::size_t(rows[i + 1]) : n;
+        std::move(refs_.begin() + std::ptrdiff_t(row + 1), refs_.begin() + std::ptrdiff_t(end),
+                  refs_.begin() + std::ptrdiff_t(to));
+        to += end - row - 1;
+    }
+    refs_.resize(to);
+    MaybeCompact();
+}
+
 void TSortedLines::Clear() {
     refs_.clear();
     refs_.shrink_to_fit();
@@ -211,8 +283,18 @@ void TSortedLines::AddBulk(
     const std::function<void(const std::function<void(std::string_view)>&)>& source) {
     const std::size_t before = refs_.size();
     const Mark mark = Position();
+    struct Bulk {
+        TSortedLines& list;
+        ~Bulk() {
+            list.bulk_ = false;
+            list.spare_.clear();
+        }
+    } bulk{*this};
+    bulk_ = true;
     try {
         source([this](std::string_view line) { refs_.push_back(Store(line)); });
+        bulk_ = false;
+        spare_.clear();
         SortNew(before);
     } catch (...) {
         // A source that fails part-way leaves the list as it was.
@@ -277,8 +359,8 @@ void TSortedLines::Reserve(std::size_t bytes) {
     const std::size_t blocks = bytes == 0 ? 0 : bytes / perBlock + 2;
     blocks_.reserve(blocks_.size() + blocks);
     spare_.reserve(blocks);
-    while (spare_.size() < blocks)
-        spare_.push_back(NewBlock(LargestBlock));
+    if (spare_.size() < blocks)
+        NewBlocks(spare_, blocks - spare_.size());
 }
 
 void TSortedLines::RewriteAll(const TRewriteSteps& steps) {
@@ -341,16 +423,31 @@ void TSortedLines::RewriteAll(const TRewriteSteps& steps) {
 
     Refs kept;
     Refs* items = &refs_;
-    if (dropped > 0) {
-        kept.reserve(n - dropped);
-        for (std::size_t k = 0; k < n; ++k)
-            if (!equal[k])
-                kept.push_back(refs_[k]);
-        items = &kept;
-    } else if (then) {
-        // The first sort must not leave the list in an order its lines do not have, should
-        // the second one fail.
-        kept = refs_;
+    if (dropped > 0 || then) {
+        // With Then, the first sort must not leave the list in an order its lines do not
+        // have, should the second one fail. The copy is made on the cores, each its part:
+        // its pages are fresh, and zeroing them takes longer than the copying.
+        const std::size_t parts = n < SequentialBelow ? 1 : std::size_t(WorkerCount()) * 4;
+        const std::size_t size = (n + parts - 1) / parts;
+        std::vector<std::size_t> at(parts + 1, 0);
+        if (equal) {
+            ParallelFor(parts, [&](std::size_t p) {
+                for (std::size_t k = p * size; k < std::min(n, (p + 1) * size); ++k)
+                    at[p + 1] += !equal[k];
+            });
+            for (std::size_t p = 0; p < parts; ++p)
+                at[p + 1] += at[p];
+        } else {
+            for (std::size_t p = 0; p <= parts; ++p)
+                at[p] = std::min(n, p * size);
+        }
+        kept.ResizeForOverwrite(at[parts]);
+        ParallelFor(parts, [&](std::size_t p) {
+            std::uint64_t* out = kept.data() + at[p];
+            for (std::size_t k = p * size; k < std::min(n, (p + 1) * size); ++k)
+                if (!equal || !equal[k])
+                    *out++ = refs_[k];
+        });
         items = &kept;
     }
     equal = {};
@@ -623,15 +720,19 @@ std::vector<std::string> TSortedLines::ToVector() const {
     return out;
 }
 
-void TStringList::LoadFromFile(const std::string& path) {
+TFileStamp TStringList::LoadFromFile(const std::string& path) {
     // A file that fails part-way leaves the list empty, never half-read.
     Clear();
-    AddBulk(
-        [&path](const std::function<void(std::string_view)>& add) { ReadTextLines(path, add); });
+    TFileStamp stamp;
+    AddBulk([&](const std::function<void(std::string_view)>& add) {
+        stamp = ReadTextLines(path, add);
+    });
+    return stamp;
 }
 
-void TStringList::SaveToFile(const std::string& path) const {
-    WriteTextLines(path, Count(), [this](int i) { return (*this)[i]; });
+TFileStamp TStringList::SaveToFile(const std::string& path, TReplace mode) const {
+    return WriteTextLines(
+        path, Count(), [this](int i) { return (*this)[i]; }, mode);
 }
 
 } // namespace platform

@@ -10,6 +10,8 @@
 // whole list (sorting, rewriting, searching) is spread over the cores.
 #pragma once
 
+#include "platform/base/FileStamp.h"
+#include "platform/base/SafeWrite.h"
 #include "platform/base/SystemMemory.h"
 
 #include <cstddef>
@@ -43,6 +45,13 @@ public:
     int PlaceFor(std::string_view line) const;
     void Delete(int index);
     void Clear();
+
+    // Puts line(k) at rows[k] of the list that results, rows ascending: where an undone
+    // deletion had them. The caller keeps the order; a failure leaves the list as it was.
+    void InsertRows(const std::vector<int>& rows,
+                    const std::function<std::string_view(std::size_t)>& line);
+    // Takes the rows, ascending, out in one pass.
+    void DeleteRows(const std::vector<int>& rows);
 
     // Adds many lines with one stable sort; equal to calling Add for each in turn.
     void AddBulk(const std::function<void(const std::function<void(std::string_view)>&)>& source);
@@ -135,9 +144,10 @@ private:
     using Block = std::unique_ptr<char[], BlockFree>;
     // A block whose pages, with populate false, are only taken as they are written.
     static Block NewBlock(std::size_t size, bool populate = true);
+    static void NewBlocks(std::vector<Block>& into, std::size_t count);
     // Moves the lines at items[0, count) into fresh blocks, rewritten, and lets the old
     // blocks go one by one as their lines are out; room and bookkeeping come made.
-    using Refs = std::vector<std::uint64_t, TSystemAllocator<std::uint64_t>>;
+    using Refs = TSystemVector<std::uint64_t>;
     // Lines that do not grow are rewritten first and sorted after, by their new bytes: a
     // sort by the rewrite would make it again at every digit of every line it reads.
     void RewriteThenSort(const TRewrite& rewrite, Refs* kept, std::size_t growth,
@@ -156,7 +166,8 @@ private:
     std::size_t blockSize_ = 0; // capacity of the last block
     std::size_t blockUsed_ = 0; // bytes taken in the last block
     std::size_t bytes_ = 0;     // bytes stored, deleted ones included
-    std::vector<Block> spare_;  // blocks made ahead by Reserve
+    std::vector<Block> spare_;  // blocks made ahead by Reserve and for a bulk addition
+    bool bulk_ = false;
     // The references are read all over in a sort: from the system, in huge pages.
     Refs refs_;
     std::size_t garbage_ = 0;
@@ -168,8 +179,9 @@ public:
     TStringList() : TSortedLines(false) {}
 
     // Replaces the content with the file's lines.
-    void LoadFromFile(const std::string& path);
-    void SaveToFile(const std::string& path) const;
+    // Each returns what was read or written (FileStamp.h).
+    TFileStamp LoadFromFile(const std::string& path);
+    TFileStamp SaveToFile(const std::string& path, TReplace mode = TReplace::Any) const;
 };
 
 } // namespace platform

@@ -61,7 +61,7 @@ void* SystemAlloc(std::size_t bytes, bool populate, bool huge) {
     // The pages of a large block are made on the cores, each its stretch: the system zeroes
     // them, which at a catalog's size takes long enough to be seen.
     if (populate) {
-        constexpr std::size_t Stretch = std::size_t(32) << 20;
+        constexpr std::size_t Stretch = std::size_t(4) << 20;
         if (bytes < 2 * Stretch) {
             ::madvise(room, bytes, MADV_POPULATE_WRITE);
         } else {
@@ -75,6 +75,19 @@ void* SystemAlloc(std::size_t bytes, bool populate, bool huge) {
     (void)populate;
 #endif
     return room;
+}
+
+void* SystemGrow(void* room, std::size_t oldBytes, std::size_t newBytes) {
+    const std::size_t was = Rounded(oldBytes, true);
+    if (Rounded(newBytes, true) <= was)
+        return room;
+    // The pages move to room aligned as SystemAlloc aligns it, so they stay huge pages.
+    void* fresh = SystemAlloc(newBytes, false);
+    if (::mremap(room, was, was, MREMAP_MAYMOVE | MREMAP_FIXED, fresh) == MAP_FAILED) {
+        std::memcpy(fresh, room, oldBytes);
+        SystemFree(room, oldBytes);
+    }
+    return fresh;
 }
 
 void SystemFree(void* room, std::size_t bytes, bool huge) {

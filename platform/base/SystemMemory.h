@@ -7,6 +7,7 @@
 // read.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <functional>
@@ -68,26 +69,129 @@ private:
 // Room of this size or more comes from the system.
 inline constexpr std::size_t LargeRoom = std::size_t(2) << 20;
 
-// An allocator for the standard containers: large room from the system, the rest from the
-// heap.
-template <class T> struct TSystemAllocator {
+// Room from SystemAlloc(oldBytes, false) made room for newBytes, its content kept: the pages
+// are moved, not copied, and those added are only taken as they are written. Throws
+// std::bad_alloc, the room as it was, when the system has no room.
+void* SystemGrow(void* room, std::size_t oldBytes, std::size_t newBytes);
+
+// A growing array of plain values, as std::vector. Large ones live in room from the system,
+// so growing one moves its pages instead of copying them into fresh ones, each of which the
+// system would zero first: at ten million lines the copy of the references into new room
+// took far longer than the rest of an Add.
+template <class T> class TSystemVector {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
+public:
     using value_type = T;
-    TSystemAllocator() = default;
-    template <class U> TSystemAllocator(const TSystemAllocator<U>&) noexcept {}
-    T* allocate(std::size_t n) {
-        const std::size_t bytes = n * sizeof(T);
-        if (bytes >= LargeRoom)
-            return static_cast<T*>(SystemAlloc(bytes, false));
-        return static_cast<T*>(::operator new(bytes));
+    using iterator = T*;
+    using const_iterator = const T*;
+
+    TSystemVector() = default;
+    ~TSystemVector() { Free(); }
+    TSystemVector(const TSystemVector& other) { *this = other; }
+    TSystemVector& operator=(const TSystemVector& other) {
+        if (this != &other) {
+            clear();
+            reserve(other.size_);
+            if (other.size_)
+                std::memcpy(data_, other.data_, other.size_ * sizeof(T));
+            size_ = other.size_;
+        }
+        return *this;
     }
-    void deallocate(T* room, std::size_t n) noexcept {
-        const std::size_t bytes = n * sizeof(T);
-        if (bytes >= LargeRoom)
-            SystemFree(room, bytes);
+    TSystemVector(TSystemVector&& other) noexcept { swap(other); }
+    TSystemVector& operator=(TSystemVector&& other) noexcept {
+        if (this != &other) {
+            Free();
+            swap(other);
+        }
+        return *this;
+    }
+    void swap(TSystemVector& other) noexcept {
+        std::swap(data_, other.data_);
+        std::swap(size_, other.size_);
+        std::swap(capacity_, other.capacity_);
+    }
+
+    std::size_t size() const { return size_; }
+    std::size_t capacity() const { return capacity_; }
+    bool empty() const { return size_ == 0; }
+    T* data() const { return data_; }
+    T* begin() const { return data_; }
+    T* end() const { return data_ + size_; }
+    T& operator[](std::size_t i) const { return data_[i]; }
+
+    void reserve(std::size_t count) {
+        if (count > capacity_)
+            Grow(count);
+    }
+    void push_back(T value) {
+        if (size_ == capacity_)
+            Grow(std::max<std::size_t>(capacity_ * 2, 16));
+        data_[size_++] = value;
+    }
+    T* insert(T* at, T value) {
+        const std::size_t i = std::size_t(at - data_);
+        push_back(value);
+        std::memmove(data_ + i + 1, data_ + i, (size_ - 1 - i) * sizeof(T));
+        data_[i] = value;
+        return data_ + i;
+    }
+    T* erase(T* at) { return erase(at, at + 1); }
+    T* erase(T* first, T* last) {
+        std::memmove(first, last, std::size_t(end() - last) * sizeof(T));
+        size_ -= std::size_t(last - first);
+        return first;
+    }
+    // New values are zero.
+    void resize(std::size_t count) {
+        reserve(count);
+        if (count > size_)
+            std::memset(static_cast<void*>(data_ + size_), 0, (count - size_) * sizeof(T));
+        size_ = count;
+    }
+    // New values are left for the caller to write.
+    void ResizeForOverwrite(std::size_t count) {
+        reserve(count);
+        size_ = count;
+    }
+    void clear() { size_ = 0; }
+    void shrink_to_fit() {
+        if (size_ == 0)
+            Free();
+    }
+
+private:
+    static bool Large(std::size_t count) { return count * sizeof(T) >= LargeRoom; }
+    void Grow(std::size_t count) {
+        if (Large(capacity_)) {
+            data_ = static_cast<T*>(SystemGrow(data_, capacity_ * sizeof(T), count * sizeof(T)));
+        } else {
+            T* room = static_cast<T*>(Large(count) ? SystemAlloc(count * sizeof(T), false)
+                                                   : ::operator new(count * sizeof(T)));
+            if (size_)
+                std::memcpy(static_cast<void*>(room), data_, size_ * sizeof(T));
+            Release(data_, capacity_);
+            data_ = room;
+        }
+        capacity_ = count;
+    }
+    static void Release(T* room, std::size_t capacity) {
+        if (!room)
+            return;
+        if (Large(capacity))
+            SystemFree(room, capacity * sizeof(T));
         else
             ::operator delete(room);
     }
-    template <class U> bool operator==(const TSystemAllocator<U>&) const noexcept { return true; }
+    void Free() {
+        Release(data_, capacity_);
+        data_ = nullptr;
+        size_ = capacity_ = 0;
+    }
+
+    T* data_ = nullptr;
+    std::size_t size_ = 0, capacity_ = 0;
 };
 
 // Bytes appended one after the other, as a piece of a file being written.

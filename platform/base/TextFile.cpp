@@ -2,7 +2,7 @@
 #include "platform/base/TextFile.h"
 
 #include "platform/base/FileErrors.h"
-#include "platform/base/Progress.h"
+#include "platform/base/ReadFile.h"
 #include "platform/base/SafeWrite.h"
 
 #include <algorithm>
@@ -18,32 +18,6 @@
 #endif
 
 namespace platform {
-
-namespace {
-
-constexpr std::size_t BufferSize = 1 << 20;
-
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    int release() {
-        int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_;
-};
-
-} // namespace
 
 namespace {
 
@@ -69,42 +43,15 @@ const char* NextStop(const char* p, const char* end) {
 
 } // namespace
 
-void ReadTextLines(const std::string& path, const std::function<void(std::string_view)>& onLine) {
-    RecoverInterruptedSave(path);
-    // Only a regular file is read: a FIFO would block and a device never end. The first look
-    // opens nothing; the second closes the gap to the open.
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-        throw EFOpenError(path);
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (fd.get() < 0)
-        throw EFOpenError(path);
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
-        throw EFOpenError(path);
-    const std::size_t fileSize = std::size_t(st.st_size);
-    std::size_t done = 0;
-
-    // A megabyte made and freed for every file costs more than reading a small one: the
-    // buffer is kept for the next reading (a reading within a reading makes its own).
-    thread_local std::unique_ptr<char[]> spare;
-    struct Buffer {
-        std::unique_ptr<char[]> bytes;
-        ~Buffer() { spare = std::move(bytes); }
-    } buffer{spare ? std::move(spare) : std::unique_ptr<char[]>(new char[BufferSize])};
+TFileStamp ReadTextLines(const std::string& path,
+                         const std::function<void(std::string_view)>& onLine) {
+    TFileStamp stamp;
     TLineSplitter split(onLine);
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer.bytes.get(), BufferSize);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw EReadError(path);
-        }
-        if (n == 0 || !split.Feed(buffer.bytes.get(), std::size_t(n)))
-            break;
-        done += std::size_t(n);
-        ReportProgress(done, std::max(fileSize, done));
-    }
+    ReadRegularFile(
+        path, [&split](const char* data, std::size_t size) { return split.Feed(data, size); },
+        &stamp);
     split.Finish();
+    return stamp;
 }
 
 TLineSplitter::TLineSplitter(std::function<void(std::string_view)> onLine)
@@ -161,14 +108,17 @@ void TLineSplitter::Finish() {
     pending_ = false;
 }
 
-void WriteTextLines(const std::string& path, int count,
-                    const std::function<std::string_view(int)>& line) {
-    ReplaceFileAtomically(path, [&](const std::function<void(std::string_view)>& out) {
-        for (int i = 0; i < count; ++i) {
-            out(line(i));
-            out("\r\n");
-        }
-    });
+TFileStamp WriteTextLines(const std::string& path, int count,
+                          const std::function<std::string_view(int)>& line, TReplace mode) {
+    return ReplaceFileAtomically(
+        path,
+        [&](const std::function<void(std::string_view)>& out) {
+            for (int i = 0; i < count; ++i) {
+                out(line(i));
+                out("\r\n");
+            }
+        },
+        {}, mode);
 }
 
 } // namespace platform

@@ -19,9 +19,10 @@ namespace platform {
 
 inline constexpr std::size_t MaxLineLen = 255;
 
-// Rolls back a save of the file that was cut short first. Throws EFOpenError when the file
-// cannot be opened or is no regular file, EReadError when reading fails.
-void ReadTextLines(const std::string& path, const std::function<void(std::string_view)>& onLine);
+// Read by ReadRegularFile's rules (ReadFile.h). Throws EFOpenError when the file cannot be
+// opened or is no regular file, EReadError when reading fails. Returns what was read.
+TFileStamp ReadTextLines(const std::string& path,
+                         const std::function<void(std::string_view)>& onLine);
 
 // The reading rules over bytes that come in pieces, as a file's reads give them: a line end
 // or a Ctrl+Z may fall on any seam between two pieces.
@@ -42,8 +43,9 @@ private:
 };
 
 // Throws EFCreateError when the file cannot be created or put in place, EWriteError when
-// writing fails.
-void WriteTextLines(const std::string& path, int count,
-                    const std::function<std::string_view(int)>& line);
+// writing fails. Returns what was written.
+TFileStamp WriteTextLines(const std::string& path, int count,
+                          const std::function<std::string_view(int)>& line,
+                          TReplace mode = TReplace::Any);
 
 } // namespace platform

@@ -129,7 +129,8 @@ void TApplication::Adopt(TForm* form) {
 }
 
 void TApplication::Run() {
-    if (mainForm_) {
+    // A session that ended while the forms were being created has closed the main form.
+    if (mainForm_ && !mainForm_->Ended()) {
         mainForm_->Show();
         QApplication::exec();
     }

@@ -147,11 +147,12 @@ struct TCommandProgress::Impl {
         if (!main || !main->Visible() || PumpingNow)
             return;
         const double now = Clock->Seconds();
-        if (now - started < ShowAfter)
+        if (now - lastPump < PumpEvery)
             return;
-        if (shown && now - lastPump < PumpEvery)
-            return;
-        Show(*main);
+        // The window is kept painted from the start; only the progress waits, so a quick
+        // command does not flash it.
+        if (now - started >= ShowAfter)
+            Show(*main);
         Pump();
         lastPump = now;
     }
@@ -226,7 +227,7 @@ TCommandProgress::TCommandProgress() {
     impl_ = std::make_unique<Impl>();
     Impl::Outermost = impl_.get();
     Impl* impl = impl_.get();
-    impl->started = Clock->Seconds();
+    impl->started = impl->lastPump = Clock->Seconds();
     // Routines that wait for the cores leave the work to them only where a window can use
     // the time; without one they take their part as always.
     TForm* main = Application.MainForm();
@@ -265,7 +266,7 @@ void TCommandProgress::EventLoopWaits() {
     if (!impl || PumpingNow)
         return;
     impl->Hide();
-    impl->started = Clock->Seconds();
+    impl->started = impl->lastPump = Clock->Seconds();
 }
 
 void TCommandProgress::AfterCommand(std::function<void()> action) {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A command that runs long, as the person at the screen meets it. The dispatch point makes
-// one around every command. Once the command has run half a second, the progress that its
-// routines report shows in the main form's progress bar (or a small progress window), and
-// whenever they report or wait for the cores the window is painted again. Meanwhile no
+// one around every command. Whenever its routines report or wait for the cores, the window
+// is painted again, from the start; once the command has run half a second, the progress
+// they report shows in the main form's progress bar (or a small progress window). Meanwhile no
 // input reaches the program, so no other command can start: keys, clicks, the wheel and
 // drops are dropped, and a request to close a window is kept and made again once the
 // command has ended.

@@ -57,9 +57,15 @@ int SelectedRow(const QListWidget* list) {
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
+// Qt's lists take no name from their label: a screen reader would say "List with 6 items".
 QLabel* Caption(const QString& text, QWidget* buddy, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setBuddy(buddy);
+    QString name = text;
+    name.remove(QLatin1Char('&'));
+    if (name.endsWith(QLatin1Char(':')))
+        name.chop(1);
+    buddy->setAccessibleName(name);
     return label;
 }
 
@@ -200,8 +206,9 @@ void FontChooser::ShowSample() {
         shown.setFamily(faces_->item(face)->text());
     sample_->setFont(shown);
     QPalette palette = sample_->palette();
-    palette.setColor(QPalette::WindowText, font.Color >= 0
-                                               ? QColor(font.Color & 0xFF, (font.Color >> 8) & 0xFF,
+    // The fonts' black is the palette's text colour, as where they are used.
+    const bool own = font.Color >= 0 && font.Color != clBlack;
+    palette.setColor(QPalette::WindowText, own ? QColor(font.Color & 0xFF, (font.Color >> 8) & 0xFF,
                                                         (font.Color >> 16) & 0xFF)
                                                : this->palette().color(QPalette::WindowText));
     sample_->setPalette(palette);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ui/Forms.h"
 
+#include "platform/ui/AccessibleRoles.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ControlWidgets.h"
 #include "platform/ui/Menus.h"
@@ -139,8 +140,10 @@ protected:
 TForm::TForm(TFormStyle style) : style_(style) {
     if (style == TFormStyle::fsDialog)
         window_ = new DialogWidget(this);
-    else
+    else {
         window_ = new MainWindowWidget(this);
+        SetAccessibleRole(window_, QAccessible::Window);
+    }
     window_->setAttribute(Qt::WA_DeleteOnClose, false);
     auto* layout = new QVBoxLayout(window_);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -424,6 +427,10 @@ int TForm::ShowForStep(const std::function<int(TForm&)>& step) {
     const int result = step(*this);
     window_->hide();
     return result;
+}
+
+void TForm::SetAccessibleDescription(const std::string& text) {
+    window_->setAccessibleDescription(FromAnsi(text));
 }
 
 void TForm::WindowShown() {

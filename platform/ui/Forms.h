@@ -294,6 +294,7 @@ public:
     // Changes the lines where they stand, in one go; the change leaves them sorted.
     void EditLines(const std::function<void(TSortedLines&)>& change);
 
+    // The focused row when it is selected, else the first selected one, else -1.
     int ItemIndex() const;
     void SetItemIndex(int index);
     int ItemHeight() const;
@@ -303,6 +304,19 @@ public:
     TNotifyEvent OnClick;
     // What a screen reader says for a row: its fields by name, where the line has them.
     void SetRowText(std::function<std::string(const std::string& line)> text);
+
+    // Many rows at once: Shift or Ctrl with the arrows and clicks, Ctrl+Space.
+    void SetMultiSelect(bool multi);
+    // The selected rows as runs [first, last], ascending, none touching another.
+    std::vector<std::pair<int, int>> SelectedRuns() const;
+    int SelCount() const;
+    void SelectAll();
+    // Selects the rows (ascending) alone, the focus and the view on the first.
+    void SelectRows(const std::vector<int>& rows);
+    // line(k) goes to rows[k] of the list that results, rows ascending; and out again.
+    void InsertRows(const std::vector<int>& rows,
+                    const std::function<std::string_view(std::size_t)>& line);
+    void DeleteRows(const std::vector<int>& rows);
 
 private:
     void FontChanged() override;
@@ -355,6 +369,10 @@ public:
 
     void SetCaption(const std::string& caption);
     std::string Caption() const { return caption_; }
+    // What a screen reader reads after the window's title, as what the window is about.
+    void SetAccessibleDescription(const std::string& text);
+    // The session's end has closed it for good.
+    bool Ended() const { return ended_; }
     void SetClientSize(int width, int height);
     int ClientWidth() const;
     int ClientHeight() const;

@@ -2,6 +2,7 @@
 #include "platform/ui/HelpEngine.h"
 
 #include "platform/base/TextCompare.h"
+#include "platform/ui/AccessibleRoles.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/QtBridge.h"
 #include "platform/ui/ScreenArea.h"
@@ -224,6 +225,7 @@ public:
     THelpWindow() {
         setWindowTitle(WindowTitle);
         setObjectName("HelpWindow");
+        SetAccessibleRole(this, QAccessible::Window);
         resize(640, 580);
 
         IndexButton = new QPushButton("&Index", this);
@@ -280,6 +282,7 @@ struct THelpEngine::TImpl {
     std::filesystem::file_time_type LoadedTime;
     std::uintmax_t LoadedSize = 0;
     std::optional<THelpFile> File;
+    std::string Problem = "could not be read."; // why File is empty
 
     ~TImpl() {
         // Past the end of main the application is gone, and a widget must not be deleted
@@ -295,10 +298,11 @@ struct THelpEngine::TImpl {
         if (timeError || sizeError) {
             LoadedPath.clear();
             File.reset();
+            Problem = "could not be read.";
             return nullptr;
         }
         if (!File || path != LoadedPath || time != LoadedTime || size != LoadedSize) {
-            File = ReadHelpFile(path);
+            File = ReadHelpFile(path, &Problem);
             LoadedPath = File ? path : std::string();
             LoadedTime = time;
             LoadedSize = size;
@@ -380,8 +384,9 @@ struct THelpEngine::TImpl {
         std::string url;
         std::string body;
         if (!file) {
-            title = "Help file not found";
-            body = "<p>The help file " + Escape(page.Path) + " could not be read.</p>";
+            title = Problem.rfind("could not", 0) == 0 ? "Help file not found"
+                                                       : "Help file not usable";
+            body = "<p>The help file " + Escape(page.Path) + " " + Escape(Problem) + "</p>";
         } else if (page.Kind == TPageKind::Index) {
             context = -1;
             title = file->Index.Title;

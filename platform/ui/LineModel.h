@@ -101,6 +101,13 @@ public:
         endInsertRows();
     }
 
+    void InsertAt(int row, std::string_view line) {
+        beginInsertRows(QModelIndex(), row, row);
+        lines.InsertRows({row}, [line](std::size_t) { return line; });
+        Count(line.size(), +1);
+        endInsertRows();
+    }
+
     void Remove(int row) {
         beginRemoveRows(QModelIndex(), row, row);
         Count(lines[row].size(), -1);

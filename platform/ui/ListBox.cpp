@@ -4,6 +4,7 @@
 #include "platform/ui/LineModel.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QListView>
@@ -144,8 +145,13 @@ protected:
             return;
         const QRect r = rect.normalized();
         const int h = RowSize().height();
-        const int first = std::clamp(TopRow() + std::max(0, r.top()) / h, 0, Rows() - 1);
-        const int last = std::clamp(TopRow() + std::max(0, r.bottom()) / h, 0, Rows() - 1);
+        // A Shift selection reaches from its first row, which may lie out of sight above.
+        const auto rowAt = [&](int y) {
+            const qint64 row = TopRow() + (y >= 0 ? y / h : -((-qint64(y) + h - 1) / h));
+            return int(std::clamp<qint64>(row, 0, Rows() - 1));
+        };
+        const int first = rowAt(r.top());
+        const int last = rowAt(r.bottom());
         const QItemSelection selection(model()->index(first, modelColumn(), rootIndex()),
                                        model()->index(last, modelColumn(), rootIndex()));
         selectionModel()->select(selection, flags);
@@ -231,10 +237,46 @@ protected:
         updateGeometries();
     }
 
+    // Qt's list view tells a screen reader which row it means by the row's place in its own
+    // layout, which this view does not make, and so names the list instead: Orca then says
+    // nothing. Here a row's place is its number.
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
+        TellCurrent(current);
+        QAbstractItemView::currentChanged(current, previous);
+    }
+    void TellCurrent(const QModelIndex& current) {
+        if (QAccessible::isActive() && Ours(current) && hasFocus()) {
+            QAccessibleEvent event(this, QAccessible::Focus);
+            event.setChild(current.row());
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+    void selectionChanged(const QItemSelection& selected,
+                          const QItemSelection& deselected) override {
+        if (QAccessible::isActive()) {
+            // The first row of each is enough, and never a list of every index selected.
+            const auto tell = [this](const QItemSelection& rows, QAccessible::Event kind) {
+                if (rows.isEmpty() || !Ours(rows.first().topLeft()))
+                    return;
+                QAccessibleEvent event(this, kind);
+                event.setChild(rows.first().top());
+                QAccessible::updateAccessibility(&event);
+            };
+            tell(selected, QAccessible::SelectionAdd);
+            tell(deselected, QAccessible::SelectionRemove);
+        }
+        QAbstractItemView::selectionChanged(selected, deselected);
+    }
+
     // With no row selected, the first key that moves selects a row: End the last, the others
     // the first. Qt would move on from the row under its focus frame, which is not selected.
     void keyPressEvent(QKeyEvent* event) override {
         pending_ = QPersistentModelIndex();
+        // Ctrl+A is Find again, even while that is disabled.
+        if (event->matches(QKeySequence::SelectAll)) {
+            event->ignore();
+            return;
+        }
         const int rows = model() ? model()->rowCount(rootIndex()) : 0;
         if (rows > 0 && !selectionModel()->hasSelection()) {
             int row = -1;
@@ -254,7 +296,12 @@ protected:
             }
             if (row >= 0) {
                 const QModelIndex at = model()->index(row, 0, rootIndex());
+                // Qt made the first row current when the list took the focus, unselected:
+                // selecting it is then no move, but the person still hears where they are.
+                const bool moves = at != currentIndex();
                 selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
+                if (!moves)
+                    TellCurrent(at);
                 scrollTo(at);
                 event->accept();
                 return;
@@ -423,8 +470,13 @@ void TListBox::EditLines(const std::function<void(TSortedLines&)>& change) {
 }
 
 int TListBox::ItemIndex() const {
-    const QModelIndexList rows = impl_->view->selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.first().row();
+    // Read from the ranges: a list of every selected row would be millions long.
+    QItemSelectionModel* selection = impl_->view->selectionModel();
+    const QModelIndex current = selection->currentIndex();
+    if (current.isValid() && selection->isSelected(current))
+        return current.row();
+    const std::vector<std::pair<int, int>> runs = SelectedRuns();
+    return runs.empty() ? -1 : runs.front().first;
 }
 
 void TListBox::SetItemIndex(int index) {
@@ -437,6 +489,93 @@ void TListBox::SetItemIndex(int index) {
     const QModelIndex at = impl_->model->index(index);
     selection->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
     impl_->view->ScrollToWhenLaidOut(at);
+}
+
+void TListBox::SetMultiSelect(bool multi) {
+    impl_->view->setSelectionMode(multi ? QAbstractItemView::ExtendedSelection
+                                        : QAbstractItemView::SingleSelection);
+}
+
+std::vector<std::pair<int, int>> TListBox::SelectedRuns() const {
+    std::vector<std::pair<int, int>> runs;
+    for (const QItemSelectionRange& range : impl_->view->selectionModel()->selection())
+        if (range.isValid())
+            runs.emplace_back(range.top(), range.bottom());
+    std::sort(runs.begin(), runs.end());
+    std::vector<std::pair<int, int>> merged;
+    for (const auto& run : runs)
+        if (!merged.empty() && run.first <= merged.back().second + 1)
+            merged.back().second = std::max(merged.back().second, run.second);
+        else
+            merged.push_back(run);
+    return merged;
+}
+
+int TListBox::SelCount() const {
+    int count = 0;
+    for (const auto& [first, last] : SelectedRuns())
+        count += last - first + 1;
+    return count;
+}
+
+void TListBox::SelectAll() {
+    if (Count() == 0)
+        return;
+    QItemSelectionModel* selection = impl_->view->selectionModel();
+    const QModelIndex current = selection->currentIndex();
+    selection->select(QItemSelection(impl_->model->index(0), impl_->model->index(Count() - 1)),
+                      QItemSelectionModel::ClearAndSelect);
+    if (!current.isValid())
+        selection->setCurrentIndex(impl_->model->index(0), QItemSelectionModel::NoUpdate);
+}
+
+void TListBox::SelectRows(const std::vector<int>& rows) {
+    Quiet quiet(impl_->programmatic);
+    QItemSelectionModel* selection = impl_->view->selectionModel();
+    if (rows.empty()) {
+        selection->clear();
+        return;
+    }
+    // Runs of rows, a few thousand at most: each one is looked through at every paint.
+    constexpr std::size_t MostRuns = 4096;
+    QItemSelection wanted;
+    std::size_t runs = 0;
+    for (std::size_t i = 0; i < rows.size() && runs < MostRuns; ++runs) {
+        std::size_t j = i;
+        while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1)
+            ++j;
+        wanted.append(
+            QItemSelectionRange(impl_->model->index(rows[i]), impl_->model->index(rows[j])));
+        i = j + 1;
+    }
+    const QModelIndex first = impl_->model->index(rows.front());
+    selection->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+    selection->select(wanted, QItemSelectionModel::ClearAndSelect);
+    impl_->view->ScrollToWhenLaidOut(first);
+}
+
+void TListBox::InsertRows(const std::vector<int>& rows,
+                          const std::function<std::string_view(std::size_t)>& line) {
+    Quiet quiet(impl_->programmatic);
+    // A few rows go in as rows do, keeping the view where it is; many in one go.
+    constexpr std::size_t OneByOne = 32;
+    if (rows.size() <= OneByOne) {
+        for (std::size_t k = 0; k < rows.size(); ++k)
+            impl_->model->InsertAt(rows[k], line(k));
+        return;
+    }
+    impl_->model->Reset([&] { impl_->model->lines.InsertRows(rows, line); });
+}
+
+void TListBox::DeleteRows(const std::vector<int>& rows) {
+    Quiet quiet(impl_->programmatic);
+    constexpr std::size_t OneByOne = 32;
+    if (rows.size() <= OneByOne) {
+        for (std::size_t k = rows.size(); k > 0; --k)
+            Delete(rows[k - 1]);
+        return;
+    }
+    impl_->model->Reset([&] { impl_->model->lines.DeleteRows(rows); });
 }
 
 int TListBox::ItemHeight() const {

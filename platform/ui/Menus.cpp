@@ -158,6 +158,15 @@ int TMenuItem::EffectiveHelpContext() const {
     return 0;
 }
 
+void TMenuItem::SetCaption(const std::string& caption) {
+    caption_ = caption;
+    action_->setText(FromAnsi(caption));
+}
+
+void TMenuItem::AddShortCut(const std::string& shortcut) {
+    action_->setShortcuts(action_->shortcuts() + ParseShortCut(shortcut));
+}
+
 void TMenuItem::SetChecked(bool checked) {
     checked_ = checked;
     action_->setCheckable(true);

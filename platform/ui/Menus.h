@@ -22,6 +22,9 @@ public:
     void Add(TMenuItem& item);
 
     std::string Caption() const { return caption_; }
+    void SetCaption(const std::string& caption);
+    // A further key for the item, as Redo has two.
+    void AddShortCut(const std::string& shortcut);
     // The item's context, or the nearest enclosing menu's that has one.
     int EffectiveHelpContext() const;
     void SetChecked(bool checked);

@@ -2,6 +2,7 @@
 // TPanel: bevels and a caption of its own drawing, as the design gives them.
 #include "platform/ui/Forms.h"
 
+#include "platform/ui/AccessibleRoles.h"
 #include "platform/ui/ControlWidgets.h"
 #include "platform/ui/QtBridge.h"
 
@@ -14,7 +15,9 @@ namespace {
 
 class PanelWidget : public QFrame {
 public:
-    explicit PanelWidget(QWidget* parent) : QFrame(parent) {}
+    explicit PanelWidget(QWidget* parent) : QFrame(parent) {
+        SetAccessibleRole(this, QAccessible::Pane);
+    }
 
     QString caption;
     Qt::Alignment alignment = Qt::AlignCenter;

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QStringList>
 #include <cmath>
 
@@ -82,12 +84,37 @@ bool IsFixedPitchFace(const QString& name) {
     return fixed.contains(name, Qt::CaseInsensitive);
 }
 
+// Fixed pitch is what a face draws: fontconfig tags some fixed-pitch faces as proportional,
+// and an alias such as "Monospace" may stand for either kind.
+bool DrawsFixedPitch(const QString& family) {
+    static QHash<QString, bool> known;
+    if (const auto it = known.constFind(family); it != known.constEnd())
+        return *it;
+    QFont font(family);
+    font.setPixelSize(32);
+    const QFontMetricsF metrics(font);
+    const qreal width = metrics.horizontalAdvance(QLatin1Char('i'));
+    bool fixed = width > 0;
+    for (const QChar ch : QStringLiteral("WM 0"))
+        fixed = fixed && std::abs(metrics.horizontalAdvance(ch) - width) < 0.01;
+    known.insert(family, fixed);
+    return fixed;
+}
+
 } // namespace
 
 void InstallFontSubstitutes() {
-    const QStringList mono = {"DejaVu Sans Mono", "Liberation Mono", "Monospace"};
-    const QStringList sans = {"DejaVu Sans", "Liberation Sans", "Sans Serif"};
     const QStringList families = QFontDatabase::families();
+    // The stand-in for the fixed-pitch faces draws fixed pitch, whatever its tags say: the
+    // usual faces first, then any other that does.
+    QStringList mono;
+    for (const char* face : {"DejaVu Sans Mono", "Liberation Mono", "Noto Sans Mono", "Monospace"})
+        if (families.contains(QString::fromLatin1(face)) && DrawsFixedPitch(face))
+            mono.append(QString::fromLatin1(face));
+    for (const QString& face : InstalledFaces(true))
+        if (!mono.contains(face))
+            mono.append(face);
+    const QStringList sans = {"DejaVu Sans", "Liberation Sans", "Sans Serif"};
     for (const char* face : {"Fixedsys", "Courier", "Courier New", "Terminal"})
         if (!families.contains(QString::fromLatin1(face), Qt::CaseInsensitive))
             QFont::insertSubstitutions(QString::fromLatin1(face), mono);
@@ -101,7 +128,7 @@ QStringList InstalledFaces(bool fixedPitchOnly) {
     for (const QString& family : QFontDatabase::families()) {
         if (QFontDatabase::isPrivateFamily(family))
             continue;
-        if (fixedPitchOnly && !QFontDatabase::isFixedPitch(family))
+        if (fixedPitchOnly && !DrawsFixedPitch(family))
             continue;
         faces.append(family);
     }

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace platform {
 
@@ -43,9 +44,17 @@ int RunMessageBox(const TMessageBox& box) {
         {mbCancel, QMessageBox::Cancel, mrCancel},
     };
     for (const Answer& a : answers)
-        if (box.Buttons & a.button)
-            dialog.addButton(a.standard);
-    if (box.Buttons & mbYes)
+        if (box.Buttons & a.button) {
+            QPushButton* button = dialog.addButton(a.standard);
+            for (const auto& [which, caption] : box.Captions)
+                if (which == a.button)
+                    button->setText(FromAnsi(caption));
+        }
+    if (box.Default) {
+        for (const Answer& a : answers)
+            if (a.button == box.Default)
+                dialog.setDefaultButton(a.standard);
+    } else if (box.Buttons & mbYes)
         dialog.setDefaultButton(QMessageBox::Yes);
     else if (box.Buttons & mbOK)
         dialog.setDefaultButton(QMessageBox::Ok);

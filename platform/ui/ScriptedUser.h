@@ -10,6 +10,8 @@
 #include "platform/ui/Forms.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -22,6 +24,10 @@ struct TMessageBox {
     int Buttons;
     int HelpCtx;
     TBoxText Kind = TBoxText::btAnsi;
+    // Buttons that say what they do instead of Yes or No: a button's caption by its mb value.
+    std::vector<std::pair<int, std::string>> Captions = {};
+    // The button Enter presses (an mb value), where it must not be the first one.
+    int Default = 0;
 };
 
 class TModalUser {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ui/Forms.h"
 
+#include "platform/ui/AccessibleRoles.h"
 #include "platform/ui/ControlWidgets.h"
 #include "platform/ui/QtBridge.h"
 
@@ -88,6 +89,7 @@ TBevel::TBevel(TWinParent* parent) : TControl(parent, new QFrame(ClientOf(parent
     auto* frame = static_cast<QFrame*>(widget_);
     frame->setFrameShape(QFrame::Box);
     frame->setFrameShadow(QFrame::Sunken);
+    SetAccessibleRole(frame, QAccessible::Pane);
 }
 
 TImage::TImage(TWinParent* parent) : TControl(parent, new QLabel(ClientOf(parent))) {

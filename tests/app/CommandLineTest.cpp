@@ -43,6 +43,19 @@ INSTANTIATE_TEST_SUITE_P(
         // Before Qt has taken out its options, they and their values are still there.
         ParseCase{{"-platform", "offscreen", "--version"}, TAction::Version, "", ""},
         ParseCase{{"--version", "--help"}, TAction::Version, "", ""},
+        // Qt's options are Qt's, in each form Qt reads them, before and after the catalog.
+        ParseCase{{"-platform", "xcb", "cat.qvc"}, TAction::Run, "cat.qvc", ""},
+        ParseCase{{"cat.qvc", "--style", "fusion", "-reverse"}, TAction::Run, "cat.qvc", ""},
+        ParseCase{{"-style=fusion", "-display", ":1", "cat.qvc"}, TAction::Run, "cat.qvc", ""},
+        ParseCase{{"-session", "1a2b", "-name", "qiva"}, TAction::Run, "", ""},
+        // An option's value is the option's, whatever it looks like.
+        ParseCase{{"-title", "-x"}, TAction::Run, "", ""},
+        // Without its value it is no option Qt takes, nor one of ours.
+        ParseCase{{"cat.qvc", "-platform"}, TAction::Fail, "", "unknown option '-platform'"},
+        ParseCase{{"--", "-style", "x"},
+                  TAction::Fail,
+                  "",
+                  "only one catalog can be opened, not '-style' and 'x'"},
         ParseCase{{"a.qvc", "b.qvc", "--help"}, TAction::Help, "", ""},
         // After "--" everything is a name.
         ParseCase{{"--", "--help"}, TAction::Run, "--help", ""},

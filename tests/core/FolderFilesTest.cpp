@@ -79,12 +79,42 @@ TEST_F(FolderFilesTest, GivenPathsKeepOnlyRegularFiles) {
     const std::string a = Make("z.txt");
     const std::string b = Make("A.txt");
     fs::create_directory(dir_ + "/sub");
-    int skipped = -1;
+    ::mkfifo((dir_ + "/pipe").c_str(), 0600);
+    TLeftOut left{-1, -1};
     const std::vector<TFolderFile> files =
-        FilesOfPaths({a, dir_ + "/sub", dir_ + "/gone", b}, &skipped);
+        FilesOfPaths({a, dir_ + "/sub", dir_ + "/gone", b, dir_ + "/pipe", dir_}, &left);
     EXPECT_EQ(Names(files), (std::vector<std::string>{"A.txt", "z.txt"}));
     EXPECT_EQ(files[1].Path, a);
-    EXPECT_EQ(skipped, 2);
+    EXPECT_EQ(left.Folders, 2);
+    EXPECT_EQ(left.Others, 2);
+}
+
+TEST_F(FolderFilesTest, AFolderThatCanBeReadButNotEnteredSaysSo) {
+    Make("a.txt");
+    fs::create_directory(dir_ + "/sub");
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser enters every folder";
+    ::chmod(dir_.c_str(), 0400);
+    try {
+        ListFolderFiles(dir_);
+        ADD_FAILURE() << "listed";
+    } catch (const EFolderNotEntered& e) {
+        EXPECT_EQ(std::string(e.what()), "The folder " + dir_ +
+                                             " can be read but not entered, so its files "
+                                             "cannot be looked at.");
+    }
+}
+
+TEST_F(FolderFilesTest, ALinkIntoAFolderThatCannotBeEnteredIsLeftOutAlone) {
+    Make("a.txt");
+    fs::create_directory(dir_ + "/closed");
+    Make("closed/secret.txt");
+    fs::create_symlink(dir_ + "/closed/secret.txt", dir_ + "/link.txt");
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser enters every folder";
+    ::chmod((dir_ + "/closed").c_str(), 0600);
+    EXPECT_EQ(Names(ListFolderFiles(dir_)), (std::vector<std::string>{"a.txt"}));
+    ::chmod((dir_ + "/closed").c_str(), 0700);
 }
 
 } // namespace

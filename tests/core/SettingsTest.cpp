@@ -132,6 +132,37 @@ TEST_F(SettingsTest, WrittenSettingsComeBackWithOnlyBoldAndItalicOfTheStyle) {
     EXPECT_EQ(backGrp, grpFont);
 }
 
+// A key's value is one trimmed line: a path that would not survive that is quoted, and
+// every other path stands as the original files hold it.
+TEST_F(SettingsTest, EveryPathComesBackAsTheSameFile) {
+    struct TCase {
+        std::string path;
+        std::string line; // as the settings file holds it
+    };
+    const TCase cases[] = {
+        {"/home/me/CAT.QVC", "FileName=/home/me/CAT.QVC"},
+        {"/home/me/a \"b\" \\c.qvc", "FileName=/home/me/a \"b\" \\c.qvc"},
+        {"/home/me/two\nlines.qvc", "FileName=\"/home/me/two\\nlines.qvc\""},
+        {"/home/me/cr\r.qvc", "FileName=\"/home/me/cr\\r.qvc\""},
+        {"/home/me/blank.qvc ", "FileName=\"/home/me/blank.qvc \""},
+        {" lead.qvc", "FileName=\" lead.qvc\""},
+        {"tab\t.qvc\t", "FileName=\"tab\\t.qvc\\t\""},
+        {"\"quoted\".qvc", "FileName=\"\\\"quoted\\\".qvc\""},
+        {"/x/[Data]\nFileName=/etc/passwd\n", "FileName=\"/x/[Data]\\nFileName=/etc/passwd\\n\""},
+        {"back\\slash\n", "FileName=\"back\\\\slash\\n\""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.path);
+        settings.FileName = c.path;
+        WriteSettings(settings, {0, 0, 640, 1000}, listFont, grpFont);
+        const std::string file = Read();
+        EXPECT_NE(file.find("\r\n" + c.line + "\r\n"), std::string::npos) << file;
+        TSettings back = DefaultSettings;
+        ReadSettings(back, listFont, grpFont);
+        EXPECT_EQ(back.FileName, c.path);
+    }
+}
+
 TEST_F(SettingsTest, ANewFileHoldsTheFiveSectionsInTheirOrder) {
     WriteSettings(settings, {0, 0, 640, 1000}, listFont, grpFont);
     const std::string text = Read();

@@ -211,11 +211,13 @@ e2e_shown_windows() {
 }
 
 # Prints the ids of the shown windows named exactly $1, leaving out the main window (a
-# message box or a menu may carry the main window's title too).
+# message box or a menu may carry the main window's title too) and the main windows of
+# other runs still open, listed in E2E_OTHER_WINS.
 e2e_windows() {
     local id name
     e2e_shown_windows | while read -r id name; do
-        [ "$id" != "$MAIN_WIN" ] && [ "$name" = "$1" ] && echo "$id"
+        [ "$id" != "$MAIN_WIN" ] && [[ " ${E2E_OTHER_WINS:-} " != *" $id "* ]] &&
+            [ "$name" = "$1" ] && echo "$id"
     done
 }
 

@@ -80,6 +80,16 @@ release=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$metainfo")
     e2e_fail "qiva --version says '$version_line'; the metainfo's release is '$release'"
 env -u DISPLAY -u QT_QPA_PLATFORM "$PREFIX/bin/qiva" --help | grep -q '^Usage: qiva' ||
     e2e_fail "the installed qiva --help prints no usage"
+# Nor does a line it cannot use: the usage error and status 2, as with a display.
+for bad in --bogus -x "a.qvc b.qvc" "''"; do
+    eval "set -- $bad"
+    status=0
+    err=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$PREFIX/bin/qiva" "$@" 2>&1 >/dev/null) ||
+        status=$?
+    [ "$status" -eq 2 ] || e2e_fail "qiva $bad without a display ends with status $status: $err"
+    grep -q "^Try 'qiva --help' for more information.\$" <<<"$err" ||
+        e2e_fail "qiva $bad without a display says: $err"
+done
 e2e_log "installed: $version_line"
 
 # A long name catalog with an upper-case extension, out of order, as a file manager would

@@ -48,3 +48,19 @@ for signal in TERM HUP; do
     grep -q "Unsaved changes kept in $E2E_WORK/cat.recovered.qvc" "$E2E_OUT/qiva-$QIVA_RUN.log" ||
         e2e_fail "the program did not say where the changes are kept"
 done
+
+# The session may end while the start-up box about an unreadable catalog still waits: the
+# program ends as at any other time, and remembers that catalog for the next start.
+unread="$E2E_WORK/unread.qvc"
+{ dos_line README DOCS "Read me first"; printf '\r\n'; } >"$unread"
+mkdir -p "$E2E_WORK/unread.qvg"
+for signal in TERM HUP; do
+    e2e_log "SIG$signal while the start-up box shows"
+    # The box is the first window, and has the program's title.
+    e2e_start_program "$unread"
+    e2e_settle
+    kill -s "$signal" "$QIVA_PID"
+    e2e_expect_exit 0
+    expect_settings_written
+    grep -q "^FileName=$unread" "$(e2e_settings_file)" || e2e_fail "the settings do not name $unread"
+done

@@ -252,8 +252,9 @@ TEST_F(CatalogFilesTest, OpenAfterChangesFollowsTheAnswerBeforeItsDialog) {
          ""},
         {"Cancel stops before the dialog", true, true, false, [](TScript& s) { s.Box(mrCancel); },
          false, unchanged, ""},
+        // The folder put in the group file's place is a change on disk: saved over anyway.
         {"Yes with a save that fails stops", true, true, true,
-         [](TScript& s) { s.Box(mrYes).Box(mrOk); }, false, unchanged, ""},
+         [](TScript& s) { s.Box(mrYes).Box(mrYes).Box(mrOk); }, false, unchanged, ""},
         {"Yes on an unnamed catalog saves it under the name chosen", false, true, false,
          [this](TScript& s) { s.Box(mrYes).File(Path("saved.qvc")); }, true, "", changed},
         {"Yes with the save dialog cancelled stops", false, true, false,

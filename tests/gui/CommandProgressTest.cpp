@@ -175,15 +175,34 @@ TEST_F(CommandProgressTest, ACommandThatRunsLongShowsItsProgressAndKeepsTheWindo
               ReadFile(Path("big.qvc")).size() + 32u * std::size_t(Entries));
 }
 
-TEST_F(CommandProgressTest, ACommandQuickerThanHalfASecondShowsNoProgress) {
+// An event posted to the program, noting whether it came while a command ran.
+class TPosted : public QObject {
+public:
+    static constexpr QEvent::Type Kind = QEvent::Type(QEvent::User + 3);
+    int DuringCommand = 0;
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() != Kind)
+            return QObject::event(e);
+        DuringCommand += TCommandProgress::Running();
+        return true;
+    }
+};
+
+// The progress waits half a second, so a quick command does not flash it; the window's
+// events do not wait for it.
+TEST_F(CommandProgressTest, ACommandQuickerThanHalfASecondShowsNoProgressButReadsEvents) {
     const std::string path = WriteCatalog(Entries);
     bool seen = false, first = true;
     double started = 0;
+    TPosted posted;
     // Each command takes a little less than the time after which its progress would show.
     clock.OnRead = [&] {
         if (first) {
             first = false;
             started = clock.Now;
+            QCoreApplication::postEvent(&posted, new QEvent(TPosted::Kind));
         } else {
             clock.Now = started + TCommandProgress::ShowAfter * 0.9;
         }
@@ -201,6 +220,7 @@ TEST_F(CommandProgressTest, ACommandQuickerThanHalfASecondShowsNoProgress) {
     clock.OnRead = nullptr;
     EXPECT_GT(clock.Reads, 3);
     EXPECT_FALSE(seen);
+    EXPECT_EQ(posted.DuringCommand, 3);
     EXPECT_EQ(Main().ListBox.Count(), Entries);
 }
 

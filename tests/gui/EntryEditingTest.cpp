@@ -512,6 +512,9 @@ TEST_F(EntryEditingTest, DeleteShowsTheEntryAndOkRemovesItLeavingNoRowSelected) 
         EXPECT_EQ(dlg.TxtFnm.Caption(), "README");
         EXPECT_EQ(dlg.TxtGrp.Caption(), "DOCS");
         EXPECT_EQ(dlg.TxtDsc.Caption(), "Read me first");
+        // The fields are labels, which a screen reader passes by: the window tells them.
+        EXPECT_EQ(AccessibleDescriptionOf(form),
+                  "Name: README, Group: DOCS, Description: Read me first");
         return int(mrOk);
     });
     Main().MnuEditDelete.Click();

@@ -5,6 +5,7 @@
 #include "tests/gui/AppFixture.h"
 #include "tests/gui/CatalogLines.h"
 
+#include "dialogs/QivaDNew.h"
 #include "dialogs/QivaEAdd.h"
 #include "dialogs/QivaFAdd.h"
 
@@ -245,6 +246,29 @@ TEST_F(ExtrasTest, AFolderThatCannotBeReadOrHoldsNoFilesSaysSo) {
     EXPECT_FALSE(Main().Modified);
 }
 
+TEST_F(ExtrasTest, AFolderThatCanBeReadButNotEnteredSaysSoAndNotThatItHoldsNoFiles) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser enters every folder";
+    OpenCatalog("cat.qvc", {});
+    const std::string dir = Folder("closed", {"readme.txt"});
+    ::chmod(dir.c_str(), 0444);
+    const std::string text =
+        "The folder " + dir + " can be read but not entered, so its files cannot be looked at.";
+    script.Folder(dir);
+    script.Box([&](const TMessageBox& box) {
+        EXPECT_EQ(box.Text, text);
+        return int(mrOk);
+    });
+    Main().MnuToolsAddFolder.Click();
+    script.Box([&](const TMessageBox& box) {
+        EXPECT_EQ(box.Text, text);
+        return int(mrOk);
+    });
+    Drop({dir});
+    ::chmod(dir.c_str(), 0755);
+    EXPECT_TRUE(script.Done());
+}
+
 // ---------------------------------------------------------------------------------------
 // Drops on the list
 
@@ -284,6 +308,12 @@ TEST_F(ExtrasTest, SeveralDroppedFilesOrAFolderOpenTheFilesDialogWithJustThose) 
     OpenCatalog("cat.qve", {});
     const std::string dir = Folder("files", {"a.txt", "b.txt", "c.txt"});
     std::filesystem::create_directory(dir + "/sub");
+    // What the drop leaves out is said before the files are offered.
+    script.Box([&](const TMessageBox& box) {
+        EXPECT_EQ(box.Text, Info("Folders dropped with files are left out: 1. Drop a folder "
+                                 "alone to add its files."));
+        return int(mrOk);
+    });
     script.Modal([&](TForm& form) {
         auto& dlg = dynamic_cast<TDlgAddFiles&>(form);
         EXPECT_EQ(dlg.LblSource.Caption(), "Dropped files");
@@ -291,13 +321,24 @@ TEST_F(ExtrasTest, SeveralDroppedFilesOrAFolderOpenTheFilesDialogWithJustThose) 
         return int(mrCancel);
     });
     Drop({dir + "/c.txt", dir + "/sub", dir + "/a.txt"});
+    ::mkfifo((dir + "/fifo").c_str(), 0600);
+    script.Box([&](const TMessageBox& box) {
+        EXPECT_EQ(box.Text, Info("Folders dropped with files are left out: 1. Drop a folder "
+                                 "alone to add its files.\rLeft out as no regular files: 2."));
+        return int(mrOk);
+    });
     script.Modal([&](TForm& form) {
-        EXPECT_EQ(Rows(dynamic_cast<TDlgAddFiles&>(form)).size(), 3u);
+        auto& dlg = dynamic_cast<TDlgAddFiles&>(form);
+        EXPECT_EQ(Rows(dlg, {1}), (std::vector<std::string>{"[x] a.txt |", "[x] b.txt |"}));
+        return int(mrCancel);
+    });
+    Drop({dir + "/a.txt", dir + "/fifo", dir + "/sub", dir + "/gone", dir + "/b.txt"});
+    script.Modal([&](TForm& form) {
+        EXPECT_EQ(Rows(dynamic_cast<TDlgAddFiles&>(form)).size(), 3u); // the fifo is no file
         return int(mrCancel);
     });
     Drop({dir});
     // What is no regular file cannot be dropped, alone or with others like it.
-    ::mkfifo((dir + "/fifo").c_str(), 0600);
     for (const std::vector<std::string>& paths :
          {std::vector<std::string>{dir + "/fifo"}, {dir + "/sub", dir + "/gone"}}) {
         script.Box([&](const TMessageBox& box) {
@@ -367,7 +408,8 @@ TEST_F(ExtrasTest, ExportWritesTheFoldersDescriptIonKeepingItsOtherLinesAndAreas
                                      "same.txt Same\n");
     script.Folder(dir);
     script.Box([&](const TMessageBox& box) {
-        EXPECT_EQ(box.Text, Info("descript.ion written. Added: 2. Changed: 1. Unchanged: 1."));
+        EXPECT_EQ(box.Text, Info("descript.ion written in Windows-1252. Added: 2. Changed: 1. "
+                                 "Unchanged: 1."));
         return int(mrOk);
     });
     Main().MnuToolsExportDesc.Click();
@@ -391,6 +433,99 @@ TEST_F(ExtrasTest, ExportWritesTheFoldersDescriptIonKeepingItsOtherLinesAndAreas
     struct stat after {};
     ::stat((dir + "/descript.ion").c_str(), &after);
     EXPECT_EQ(after.st_ino, before.st_ino);
+}
+
+TEST_F(ExtrasTest, ANewDescriptIonIsWrittenInTheEncodingChosenUtf8WithAMarkFirst) {
+    OpenCatalog("cat.qve", {Long("caf\xE9.txt", "", "Cr\xE8me"), Long("a.txt", "", "plain")});
+    const std::string dir = Folder("files", {"caf\xC3\xA9.txt", "a.txt"});
+    // Cancel writes nothing.
+    script.Folder(dir);
+    script.Modal([&](TForm& form) {
+        auto& dlg = dynamic_cast<TDlgNewDesc&>(form);
+        EXPECT_EQ(dlg.LblCode.Caption(), "This folder has no descript.ion yet. Write it in:");
+        EXPECT_EQ(dlg.TxtCode.ItemIndex(), TDlgNewDesc::ciUtf8Bom);
+        return int(mrCancel);
+    });
+    Main().MnuToolsExportDesc.Click();
+    EXPECT_FALSE(std::filesystem::exists(dir + "/descript.ion"));
+
+    script.Folder(dir);
+    script.Modal(mrOk);
+    script.Box([&](const TMessageBox& box) {
+        EXPECT_EQ(box.Text, Info("descript.ion written in UTF-8 with BOM. Added: 2. Changed: 0. "
+                                 "Unchanged: 0."));
+        return int(mrOk);
+    });
+    Main().MnuToolsExportDesc.Click();
+    EXPECT_EQ(ReadFile(dir + "/descript.ion"),
+              Bom + "a.txt plain\r\ncaf\xC3\xA9.txt Cr\xC3\xA8me\r\n");
+
+    // A file of ASCII alone tells no encoding: asked again, with the catalog's accents.
+    const std::string dos = Folder("dos", {"caf\xC3\xA9.txt", "a.txt", "\xE6\x97\xA5.txt"});
+    WriteFile(dos + "/descript.ion", "a.txt old\r\n");
+    script.Folder(dos);
+    script.Modal([&](TForm& form) {
+        auto& dlg = dynamic_cast<TDlgNewDesc&>(form);
+        EXPECT_EQ(dlg.LblCode.Caption(),
+                  "Its descript.ion holds only ASCII, which tells no encoding. Write it in:");
+        dlg.TxtCode.SetItemIndex(TDlgNewDesc::ciWin1252);
+        return int(mrOk);
+    });
+    script.Box([&](const TMessageBox& box) {
+        EXPECT_EQ(box.Text, Info("descript.ion written in Windows-1252. Added: 1. Changed: 1. "
+                                 "Unchanged: 0."));
+        return int(mrOk);
+    });
+    Main().MnuToolsExportDesc.Click();
+    EXPECT_EQ(ReadFile(dos + "/descript.ion"), "a.txt plain\r\ncaf\xE9.txt Cr\xE8me\r\n");
+    // The choice stays for the next new file.
+    std::filesystem::remove(dir + "/descript.ion");
+    script.Folder(dir);
+    script.Modal([&](TForm& form) {
+        EXPECT_EQ(dynamic_cast<TDlgNewDesc&>(form).TxtCode.ItemIndex(), TDlgNewDesc::ciWin1252);
+        return int(mrCancel);
+    });
+    Main().MnuToolsExportDesc.Click();
+    EXPECT_TRUE(script.Done());
+}
+
+TEST_F(ExtrasTest, ExportKeepsTheEncodingOfAUtf8FileWithoutAMarkAndWritesTheFilesSpelling) {
+    OpenCatalog("cat.qve",
+                {Long("caf\xE9.txt", "", "new cr\xE8me"), Long("readme.txt", "", "readme new")});
+    const std::string dir = Folder("files", {"caf\xC3\xA9.txt", "Readme.TXT"});
+    WriteFile(dir + "/descript.ion", "\"h2 caf\xC3\xA9.txt\" india Cr\xC3\xA8me\n"
+                                     "readme.txt from windows\x04\xC2\n");
+    script.Folder(dir);
+    script.Box([&](const TMessageBox& box) {
+        EXPECT_EQ(box.Text,
+                  Info("descript.ion written in UTF-8. Added: 1. Changed: 1. Unchanged: 0."));
+        return int(mrOk);
+    });
+    Main().MnuToolsExportDesc.Click();
+    EXPECT_EQ(ReadFile(dir + "/descript.ion"), "\"h2 caf\xC3\xA9.txt\" india Cr\xC3\xA8me\n"
+                                               "Readme.TXT readme new\x04\xC2\n"
+                                               "caf\xC3\xA9.txt new cr\xC3\xA8me\n");
+}
+
+TEST_F(ExtrasTest, AFileThatIsNoDescriptIonIsRefusedByImportAndExport) {
+    OpenCatalog("cat.qve", {Long("a.txt", "", "x")});
+    const std::string dir = Folder("files", {"a.txt"});
+    WriteFile(dir + "/descript.ion", std::string("a.txt x\r\n\0\x01\x02", 12));
+    const std::string text = dir + "/descript.ion is not a description file: it holds NUL bytes.";
+    script.File(dir + "/descript.ion");
+    script.Box([&](const TMessageBox& box) {
+        EXPECT_EQ(box.Text, text);
+        return int(mrOk);
+    });
+    Main().MnuToolsImportDesc.Click();
+    script.Folder(dir);
+    script.Box([&](const TMessageBox& box) {
+        EXPECT_EQ(box.Text, text);
+        return int(mrOk);
+    });
+    Main().MnuToolsExportDesc.Click();
+    EXPECT_EQ(ReadFile(dir + "/descript.ion"), std::string("a.txt x\r\n\0\x01\x02", 12));
+    EXPECT_EQ(ListLines().size(), 1u);
 }
 
 TEST_F(ExtrasTest, ExportToAFolderWithoutDescribedFilesWritesNothing) {
@@ -440,6 +575,21 @@ TEST_F(ExtrasTest, CsvExportWritesTheCatalogInTheOrderShown) {
                                                "SETUP,A,Installer\r\n"
                                                "README,B,\"Read, me\"\r\n");
     EXPECT_FALSE(Main().Modified);
+}
+
+TEST_F(ExtrasTest, CsvExportShowsWhatSpreadsheetsRefuseAndCountsIt) {
+    OpenCatalog("cat.qve", {Long("a.txt", "", "Bell\x07 and \x81 and \x7F")});
+    script.File(Path("cat.csv"));
+    script.Box([&](const TMessageBox& box) {
+        EXPECT_EQ(box.Text, Info("CSV written. Control characters and undefined bytes, which "
+                                 "spreadsheets refuse, written as their Unicode pictures or as "
+                                 "the replacement character: 3."));
+        return int(mrOk);
+    });
+    Main().MnuToolsExportCsv.Click();
+    EXPECT_EQ(ReadFile(Path("cat.csv")),
+              Bom + "Name,Group,Description\r\n"
+                    "a.txt,,Bell\xE2\x90\x87 and \xEF\xBF\xBD and \xE2\x90\xA1\r\n");
 }
 
 TEST_F(ExtrasTest, TheExportsAreAvailableOnlyWhileTheCatalogHoldsEntries) {

@@ -4,6 +4,7 @@
 #include "platform/base/FileErrors.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/CommonDialogs.h"
+#include "platform/ui/FontChooser.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/QtBridge.h"
@@ -12,11 +13,13 @@
 #include "tests/support/Widgets.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFont>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -25,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -483,8 +487,24 @@ TEST_F(FrameworkTest, FontDialogOffersFixedPitchFacesAndStartsOnTheFaceInUse) {
     const std::vector<std::string> fixed = dialog.Faces();
     ASSERT_FALSE(fixed.empty());
     EXPECT_LT(fixed.size(), every.size()) << "proportional faces are installed too";
+    // Fixed pitch as the face draws it, whatever fontconfig's tags say.
+    const auto drawsFixed = [](const QString& family) {
+        QFont font(family);
+        font.setPixelSize(32);
+        const QFontMetricsF metrics(font);
+        const qreal i = metrics.horizontalAdvance(QLatin1Char('i'));
+        for (const char ch : {'W', 'M', ' ', '0'})
+            if (std::abs(metrics.horizontalAdvance(QLatin1Char(ch)) - i) >= 0.01)
+                return false;
+        return i > 0;
+    };
     for (const std::string& face : fixed)
-        EXPECT_TRUE(QFontInfo(QFont(QString::fromStdString(face))).fixedPitch()) << face;
+        EXPECT_TRUE(drawsFixed(QString::fromStdString(face))) << face;
+    for (const std::string& face : every) {
+        if (std::find(fixed.begin(), fixed.end(), face) == fixed.end()) {
+            EXPECT_FALSE(drawsFixed(QString::fromStdString(face))) << face;
+        }
+    }
 
     const struct {
         const char* name;
@@ -505,6 +525,22 @@ TEST_F(FrameworkTest, FontDialogOffersFixedPitchFacesAndStartsOnTheFaceInUse) {
         } else {
             EXPECT_EQ(start, "");
         }
+    }
+}
+
+TEST_F(FrameworkTest, TheFontDialogsListsAreNamedByTheirLabels) {
+    FontChooser dialog(TFont("Courier", -15), true, true, {}, nullptr);
+    const struct {
+        const char* list;
+        const char* name;
+    } cases[] = {{"Faces", "Font"}, {"Styles", "Font style"}, {"Sizes", "Size"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        QWidget* list = dialog.findChild<QWidget*>(c.list);
+        ASSERT_NE(list, nullptr);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(list);
+        ASSERT_NE(iface, nullptr);
+        EXPECT_EQ(iface->text(QAccessible::Name).toStdString(), c.name);
     }
 }
 

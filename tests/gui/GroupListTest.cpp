@@ -279,6 +279,7 @@ TEST_F(GroupListTest, DeleteShowsTheNameAndLeavesNoGroupSelected) {
         Select(d, "MISC  ");
         script.Modal([](TForm& form) {
             EXPECT_EQ(dynamic_cast<TDlgGrpDel&>(form).TxtGroup.Caption(), "MISC");
+            EXPECT_EQ(AccessibleDescriptionOf(form), "Group: MISC");
             return int(mrOk);
         });
         d.MnuEditDelClick(nullptr);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ui/HelpEngine.h"
+#include "platform/base/HelpFile.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -281,6 +282,20 @@ TEST_F(HelpEngineTest, BrokenContentStillShowsAndNeverThrows) {
     EXPECT_EQ(ShownContext(), -1);
     EXPECT_NE(ShownText().find("Edit"), std::string::npos);
     EXPECT_EQ(Window()->windowTitle(), "Scrivello Help");
+}
+
+// A huge file would keep the window waiting while it is laid out: it is refused at once,
+// and a file brought back to a help file's size is read again.
+TEST_F(HelpEngineTest, AHelpFileTooLargeIsRefusedAtOnceWithItsReason) {
+    Write(path_, "@topic 42 Edit\n" + std::string(MaxHelpFileSize, 'x') + "\n");
+    EXPECT_NO_THROW(Help().Command(path_, HELP_CONTEXT, 42));
+    EXPECT_EQ(ShownTitle(), "Help file not usable");
+    EXPECT_NE(ShownText().find("too large"), std::string::npos);
+
+    Write(path_, "@topic 42 Edit\nSmall again.\n");
+    fs::last_write_time(path_, fs::last_write_time(path_) + std::chrono::seconds(2));
+    Help().Command(path_, HELP_CONTEXT, 42);
+    EXPECT_EQ(ShownTitle(), "Edit");
 }
 
 } // namespace

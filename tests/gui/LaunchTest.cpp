@@ -13,6 +13,7 @@
 #include <QPixmap>
 #include <QWidget>
 #include <algorithm>
+#include <filesystem>
 
 namespace qiva::testing {
 
@@ -64,21 +65,47 @@ class MissingStartupCatalogTest : public StartupCatalogTest {
 protected:
     void BeforeCreation() override {
         given = "new.QVE";
-        expectBox = true;
         StartupCatalogTest::BeforeCreation();
     }
 };
 
-TEST_F(MissingStartupCatalogTest, IsReportedAsAtStartUpAndKeptSoASaveCreatesIt) {
-    ASSERT_EQ(script.Boxes.size(), 1u);
-    EXPECT_EQ(script.Boxes[0].Text, "Cannot open file " + Path("new.QVE"));
-    EXPECT_EQ(script.Boxes[0].Caption, "Scrivello");
+TEST_F(MissingStartupCatalogTest, StartsANewCatalogOfThatNameThatTheFirstSaveCreates) {
+    EXPECT_TRUE(script.Boxes.empty()) << script.Boxes[0].Text;
     EXPECT_EQ(Main().Settings.FileName, Path("new.QVE"));
     EXPECT_EQ(Main().Settings.CatType, ctLong);
+    EXPECT_EQ(Main().StatusTxt.Caption(), Path("new.QVE"));
     EXPECT_EQ(Main().ListBox.Count(), 0);
+    EXPECT_FALSE(Main().Modified);
     Main().MnuFileSave.Click();
+    EXPECT_TRUE(script.Boxes.empty());
     EXPECT_EQ(ReadFile(Path("new.QVE")), "");
     EXPECT_EQ(ReadFile(Path("last.qve")), std::string("Last.doc").append(33, ' ') + "\r\n");
+}
+
+// A name that is there but cannot be read, or that a new catalog cannot take, is reported
+// as at any start, and kept so that a save can create it.
+TEST_F(StartupCatalogTest, ANameThatCannotBeANewCatalogIsReported) {
+    std::filesystem::create_directory(Path("dir.qvc"));
+    WriteFile(Path("lone.qvg"), "DOCS\r\n");
+    const struct {
+        std::string name, why;
+    } cases[] = {
+        {"dir.qvc", "a folder of that name"},
+        {"lone.qvc", "its group file is there, so a catalog was"},
+        {"gone/new.qvc", "its folder is not there"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        Application.DestroyForms();
+        ForgetAllForms();
+        script.Boxes.clear();
+        SetStartupCatalog(Path(c.name));
+        script.Box(mrOk);
+        CreateAllForms();
+        ASSERT_EQ(script.Boxes.size(), 1u);
+        EXPECT_EQ(script.Boxes[0].Text.rfind("Cannot open file " + Path(""), 0), 0u)
+            << script.Boxes[0].Text;
+    }
 }
 
 TEST_F(AppTest, TheWindowIconIsDrawnForEverySizeAndScale) {

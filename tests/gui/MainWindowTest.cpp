@@ -253,6 +253,7 @@ TEST_F(MainWindowTest, AddsAnEntryThroughTheScriptedUser) {
 
 TEST_F(MainWindowTest, MenuBarShowsEveryItemWithItsShortcutAndEachRunsItsCommand) {
     const std::string noMore = NoMore();
+    const std::string disabled = "(disabled)";
     const struct {
         const char* item;
         const char* shortcut;
@@ -268,6 +269,10 @@ TEST_F(MainWindowTest, MenuBarShowsEveryItemWithItsShortcutAndEachRunsItsCommand
         {"&File > -", "", ""},
         {"&File > E&xit", "Alt+X", "closed"},
         {"&Edit", "", ""},
+        // Nothing done yet: nothing to undo or redo.
+        {"&Edit > &Undo", "Ctrl+Z", disabled},
+        {"&Edit > &Redo", "Ctrl+Shift+Z", disabled},
+        {"&Edit > -", "", ""},
         {"&Edit > &Add", "Ins", "form Add"},
         {"&Edit > &Change", "Enter", "form Change"},
         {"&Edit > &Delete", "Del", "form Delete"},
@@ -295,6 +300,10 @@ TEST_F(MainWindowTest, MenuBarShowsEveryItemWithItsShortcutAndEachRunsItsCommand
         {"&Tools > &Export descript.ion...", "", "folder dialog"},
         {"&Tools > -", "", ""},
         {"&Tools > Export as &CSV...", "", "save dialog"},
+        {"&Tools > -", "", ""},
+        {"&Tools > Select a&ll", "", ""},
+        {"&Tools > Set &group...", "", "form Set group"},
+        {"&Tools > C&opy", "Ctrl+C", ""},
         {"&Help", "", ""},
         {"&Help > &Index", "F1", "help index"},
         {"&Help > G&eneral information", "", "help topic 20"},
@@ -313,13 +322,13 @@ TEST_F(MainWindowTest, MenuBarShowsEveryItemWithItsShortcutAndEachRunsItsCommand
         if (item.action->isSeparator() || item.action->menu())
             continue;
         // Chosen as a person does: its menus open first, so their handlers set the states.
-        EXPECT_EQ(Effect([&item] {
+        EXPECT_EQ(Effect([&item, &shown, i, &disabled] {
                       for (QMenu* menu : item.menus)
                           AboutToShow(menu);
-                      ASSERT_TRUE(item.action->isEnabled());
+                      ASSERT_EQ(item.action->isEnabled(), shown[i].runs != disabled);
                       item.action->trigger();
                   }),
-                  shown[i].runs);
+                  shown[i].runs == disabled ? std::string() : shown[i].runs);
     }
 }
 
@@ -328,7 +337,7 @@ TEST_F(MainWindowTest, EachShortcutInTheListRunsWhatItsItemRuns) {
     for (const TShownItem& item : MainMenuShown())
         if (!item.shortcut.empty())
             byShortcut[item.shortcut] = Effect([&item] { item.action->trigger(); });
-    ASSERT_EQ(byShortcut.size(), 13u);
+    ASSERT_EQ(byShortcut.size(), 16u);
     const struct {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
@@ -349,6 +358,10 @@ TEST_F(MainWindowTest, EachShortcutInTheListRunsWhatItsItemRuns) {
         {Qt::Key_A, Qt::ControlModifier, "Ctrl+A"},
         {Qt::Key_O, Qt::ControlModifier, "Ctrl+O"},
         {Qt::Key_F1, Qt::NoModifier, "F1"},
+        {Qt::Key_Z, Qt::ControlModifier, "Ctrl+Z"},
+        {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, "Ctrl+Shift+Z"},
+        {Qt::Key_Y, Qt::ControlModifier, "Ctrl+Shift+Z"},
+        {Qt::Key_C, Qt::ControlModifier, "Ctrl+C"},
     };
     std::set<std::string> pressed;
     for (const auto& k : keys) {
@@ -365,6 +378,23 @@ TEST_F(MainWindowTest, EachShortcutInTheListRunsWhatItsItemRuns) {
 TEST_F(MainWindowTest, F1OnEveryItemOfAMenuOpensThatMenusTopic) {
     const std::map<std::string, int> topics = {{"&File", 41},    {"&Edit", 42},  {"&Search", 43},
                                                {"&Options", 44}, {"&Tools", 60}, {"&Help", 45}};
+    // Items beyond the design have topics of their own.
+    const std::map<std::string, int> own = {{"&Edit > &Undo add", 61},
+                                            {"&Edit > &Redo add", 61},
+                                            {"&Tools > Select a&ll", 62},
+                                            {"&Tools > Set &group...", 62},
+                                            {"&Tools > C&opy", 62}};
+    // A disabled item takes no highlight, so these need a state that enables them: steps to
+    // undo and to redo, a row selected.
+    SetCatType(ctLong);
+    for (const char* name : {"Alpha", "Beta"}) {
+        TCatalogEdit edit;
+        edit.Name = "add";
+        edit.AddLines.Add(MakeLine(name, "", ""));
+        Main().ApplyEdit(edit);
+    }
+    Main().MnuEditUndo.Click();
+    Main().ListBox.SetItemIndex(0);
     ShowActive();
     int items = 0;
     for (const TShownItem& item : MainMenuShown()) {
@@ -378,12 +408,14 @@ TEST_F(MainWindowTest, F1OnEveryItemOfAMenuOpensThatMenusTopic) {
         menu->setActiveAction(item.action);
         help.Calls.clear();
         QTest::keyClick(menu, Qt::Key_F1);
-        const int topic = topics.at(item.path.substr(0, item.path.find(" > ")));
+        const int topic = own.count(item.path)
+                              ? own.at(item.path)
+                              : topics.at(item.path.substr(0, item.path.find(" > ")));
         EXPECT_EQ(help.Calls, std::vector<THelpCall>{(THelpCall{"QIVA.HLP", HELP_CONTEXT, topic})});
         for (QMenu* open : item.menus)
             open->hide();
     }
-    EXPECT_EQ(items, 31);
+    EXPECT_EQ(items, 36);
 }
 
 TEST_F(MainWindowTest, ListPopupShowsItsItemsInTwoColumnsAndEachRunsItsCommand) {

@@ -7,6 +7,7 @@
 #include "dialogs/QivaEdel.h"
 #include "dialogs/QivaGLst.h"
 #include "dialogs/QivaGdel.h"
+#include "platform/ui/FontChooser.h"
 #include "platform/ui/HelpEngine.h"
 
 #include <QApplication>
@@ -226,6 +227,13 @@ TEST_P(PaletteTest, AColourThePersonPickedStillAppliesAndTheSettingsKeepTheirVal
         Path(QCoreApplication::applicationFilePath().section('/', -1).toStdString() + ".INI"));
     EXPECT_NE(ini.find("[ListFont]\r\nName=Courier\r\nSize=11\r\nColor=0\r\n"), std::string::npos)
         << ini;
+}
+
+TEST_P(PaletteTest, TheFontDialogsSampleReadsInTheFontsDefaultBlack) {
+    FontChooser dialog(TFont("Courier", -15), true, true, {}, nullptr);
+    QWidget* sample = dialog.findChild<QWidget*>("Sample");
+    ASSERT_NE(sample, nullptr);
+    EXPECT_GE(ContrastOfRoles(sample), 4.5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Palettes, PaletteTest, ::testing::ValuesIn(Palettes),

@@ -133,6 +133,8 @@ TEST_F(SaveFaultTest, EveryFailingCallOfASaveShowsItsBoxAndKeepsTheOldFiles) {
             Decorate(grp);
             if (road.hardLink)
                 std::filesystem::create_hard_link(cat, Path("link.qvc"));
+            // Written anew here, not by another: no question before the save.
+            Main().ForgetFiles();
         };
         std::set<std::string> files = {"cat.qvc", "cat.qvg"};
         if (road.hardLink)
@@ -148,6 +150,8 @@ TEST_F(SaveFaultTest, EveryFailingCallOfASaveShowsItsBoxAndKeepsTheOldFiles) {
         Main().GroupList->Add("NEW");
 
         // One save as it goes when nothing fails: what it writes, and how many calls it takes.
+        // Each save below starts from files written anew, so none looks on disk first.
+        Main().ForgetFiles();
         Main().Modified = true;
         FailNth counting;
         SetFaultHook([&](TSysCall c) { return counting(c); });

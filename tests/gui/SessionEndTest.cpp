@@ -12,6 +12,9 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
 #include <optional>
 
 namespace qiva::testing {
@@ -132,12 +135,59 @@ TEST_F(SessionEndTest, UnsavedChangesAtASignalGoToARecoveryCopyAndTheCatalogStay
     }
 }
 
-TEST_F(SessionEndTest, AnEarlierRecoveryCopyIsNeverWrittenOver) {
-    WriteFile(Path("cat.recovered.qvc"), "earlier\r\n");
-    OpenWithUnsavedEntry();
-    Send(SIGHUP);
-    EXPECT_EQ(ReadFile(Path("cat.recovered.qvc")), "earlier\r\n");
-    EXPECT_EQ(ReadFile(Path("cat.recovered-2.qvc")), recovered);
+// Whatever holds either name of the first copy, the copy takes the next pair of names, and
+// what was there is neither written over nor followed.
+TEST_F(SessionEndTest, AnythingAtARecoveryCopysNamesIsPassedOver) {
+    namespace fs = std::filesystem;
+    struct TCase {
+        const char* what;
+        std::function<void()> plant;
+    };
+    const TCase cases[] = {
+        {"an earlier copy", [&] { WriteFile(Path("cat.recovered.qvc"), "earlier\r\n"); }},
+        {"only the group file of an earlier copy",
+         [&] { WriteFile(Path("cat.recovered.qvg"), "EARLIER\r\n"); }},
+        {"dangling links to where no file should come",
+         [&] {
+             fs::create_symlink(Path("planted.qvc"), Path("cat.recovered.qvc"));
+             fs::create_symlink(Path("planted.qvg"), Path("cat.recovered.qvg"));
+         }},
+        {"a dangling link at the group file's name only",
+         [&] { fs::create_symlink(Path("planted.qvg"), Path("cat.recovered.qvg")); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"cat.recovered.qvc", "cat.recovered.qvg", "cat.recovered-2.qvc",
+                                 "cat.recovered-2.qvg"})
+            fs::remove(Path(name));
+        c.plant();
+        std::map<std::string, std::string> before;
+        for (const char* name : {"cat.recovered.qvc", "cat.recovered.qvg"})
+            if (fs::is_symlink(Path(name)))
+                before[name] = "-> " + fs::read_symlink(Path(name)).string();
+            else if (fs::exists(Path(name)))
+                before[name] = ReadFile(Path(name));
+        OpenWithUnsavedEntry();
+        Send(SIGHUP);
+        EXPECT_EQ(ReadFile(Path("cat.recovered-2.qvc")), recovered);
+        EXPECT_EQ(ReadFile(Path("cat.recovered-2.qvg")), "DOCS\r\nTOOLS\r\n");
+        for (const auto& [name, was] : before)
+            EXPECT_EQ(fs::is_symlink(Path(name)) ? "-> " + fs::read_symlink(Path(name)).string()
+                                                 : ReadFile(Path(name)),
+                      was)
+                << name;
+        EXPECT_FALSE(fs::exists(Path("planted.qvc")));
+        EXPECT_FALSE(fs::exists(Path("planted.qvg")));
+        // A lone name of the first pair gets no partner.
+        EXPECT_EQ(fs::exists(fs::symlink_status(Path("cat.recovered.qvc"))),
+                  before.count("cat.recovered.qvc") > 0);
+        EXPECT_EQ(fs::exists(fs::symlink_status(Path("cat.recovered.qvg"))),
+                  before.count("cat.recovered.qvg") > 0);
+        Application.DestroyForms();
+        ForgetAllForms();
+        CreateAllForms();
+        Main().Show();
+    }
 }
 
 TEST_F(SessionEndTest, WithNoPlaceBesideTheCatalogTheCopyGoesToTheHomeFolder) {

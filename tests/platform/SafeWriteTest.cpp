@@ -4,6 +4,7 @@
 // as the unprivileged test user, so permission bits count.
 #include "platform/base/SafeWrite.h"
 #include "platform/base/FileErrors.h"
+#include "platform/base/ReadFile.h"
 #include "platform/base/TextFile.h"
 #include "tests/support/SameLines.h"
 
@@ -275,6 +276,14 @@ TEST_F(SafeWriteTest, EveryFailingCallLeavesTheOldFileWholeOrWritesTheNewOne) {
                 } catch (const EFCreateError& e) {
                     error = e.what();
                     EXPECT_EQ(error, "Cannot create file " + path);
+                } catch (const ERollBackError& e) {
+                    // Only a second failure, in putting the old content back, says this.
+                    error = e.what();
+                    EXPECT_TRUE(persist);
+                    EXPECT_EQ(
+                        error.rfind("Write error on file " + path + "\rIts old content is kept in ",
+                                    0),
+                        0u);
                 } catch (const EWriteError& e) {
                     error = e.what();
                     EXPECT_EQ(error, "Write error on file " + path);
@@ -526,99 +535,277 @@ TEST_F(SafeWriteTest, SpecialFilesAreRefusedAtOnce) {
     EXPECT_EQ(Entries(), (std::set<std::string>{"fifo.qvc", "zero.qvc", "null.qvc", "socket.qvc"}));
 }
 
-TEST_F(SafeWriteTest, TheNextSaveRemovesTemporariesThatKilledSavesLeft) {
+TEST_F(SafeWriteTest, TheNextSaveOrOpenRemovesTemporariesThatKilledSavesLeft) {
     const std::string path = Path("cat.qvc");
-    Spit(path, "old\r\n");
-    Spit(Path(".cat.qvc.qiva-tmp-Ab12Cd"), "stale, from a killed save");
-    Spit(Path(".cat.qvc.qiva-tmp-Zz99Yy"), "another");
-    Spit(Path(".cat.qvc.qiva-tmp-live01"), "a save going on elsewhere");
-    Spit(Path(".cat.qvc.qiva-tmp-short"), "not a name the writer gives");
-    Spit(Path(".other.qvc.qiva-tmp-Ab12Cd"), "another file's");
-    const int live = ::open(Path(".cat.qvc.qiva-tmp-live01").c_str(), O_RDONLY);
-    ASSERT_EQ(::flock(live, LOCK_EX), 0);
+    for (const bool save : {true, false}) {
+        SCOPED_TRACE(save ? "save" : "open");
+        Spit(path, "old\r\n");
+        Spit(Path(".cat.qvc.qiva-tmp-Ab12Cd"), "stale, from a killed save");
+        Spit(Path(".cat.qvc.qiva-tmp-Zz99Yy"), "another");
+        Spit(Path(".cat.qvc.qiva-tmp-live01"), "a save going on elsewhere");
+        Spit(Path(".cat.qvc.qiva-tmp-short"), "not a name the writer gives");
+        Spit(Path(".other.qvc.qiva-tmp-Ab12Cd"), "another file's");
+        const int live = ::open(Path(".cat.qvc.qiva-tmp-live01").c_str(), O_RDONLY);
+        ASSERT_EQ(::flock(live, LOCK_EX), 0);
 
-    Write(path, {"new"});
-
-    EXPECT_EQ(Slurp(path), "new\r\n");
-    EXPECT_EQ(Entries(),
-              (std::set<std::string>{"cat.qvc", ".cat.qvc.qiva-tmp-live01",
-                                     ".cat.qvc.qiva-tmp-short", ".other.qvc.qiva-tmp-Ab12Cd"}));
-    ::close(live);
+        if (save) {
+            Write(path, {"new"});
+            EXPECT_EQ(Slurp(path), "new\r\n");
+        } else {
+            EXPECT_EQ(ReadWholeFile(path), "old\r\n");
+        }
+        EXPECT_EQ(Entries(),
+                  (std::set<std::string>{"cat.qvc", ".cat.qvc.qiva-tmp-live01",
+                                         ".cat.qvc.qiva-tmp-short", ".other.qvc.qiva-tmp-Ab12Cd"}));
+        ::close(live);
+    }
 }
 
-TEST_F(SafeWriteTest, AnInPlaceSaveCutShortIsRolledBackBeforeTheFileIsUsed) {
+namespace {
+
+// The name a backup of the file takes beside it when there is no cache folder: its device and
+// inode, as anyone who can look at the file can tell.
+std::string BesideBackupName(const std::string& path) {
+    const struct stat st = Stat(path);
+    char name[96];
+    std::snprintf(name, sizeof name, ".qiva-backup-%llx-%llx",
+                  static_cast<unsigned long long>(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino));
+    return name;
+}
+
+} // namespace
+
+// A save in place that is killed once its backup is made: every call after the backup has its
+// name fails, so the backup stays as a kill would leave it and the file is then torn by hand.
+// Returns the backup's path under the test folder.
+std::string LeaveBackup(SafeWriteTest& t, const std::string& path, const std::string& torn) {
+    const std::set<std::string> before = t.Entries();
+    bool linked = false;
+    SetFaultHook([&](TSysCall call) {
+        if (call == TSysCall::Link && !linked) {
+            linked = true;
+            return 0;
+        }
+        return linked && call != TSysCall::Link ? EIO : 0;
+    });
+    try {
+        Write(path, {"x"});
+    } catch (const EFileError&) {
+    }
+    SetFaultHook({});
+    std::string backup;
+    for (const std::string& name : t.Entries())
+        if (!before.count(name))
+            backup = t.Path(name);
+    EXPECT_FALSE(backup.empty()) << "no backup was left";
+    Spit(path, torn); // the same inode, as a write in place leaves it
+    return backup;
+}
+
+// The write fails, and so does putting the old content back: the error says where that
+// content is kept, and the next reading of the file puts it back.
+TEST_F(SafeWriteTest, AFailedRollBackNamesTheBackupThatKeepsTheOldContent) {
+    const std::string path = Path("cat.qvc");
+    const std::string oldBytes = Crlf({"old 1", "old 2"});
+    Spit(path, oldBytes);
+    fs::create_hard_link(path, Path("link.qvc")); // written in place
+    // The new content is written whole and cut to its size; from then on every call fails.
+    bool written = false;
+    SetFaultHook([&](TSysCall call) {
+        if (written)
+            return EIO;
+        written = call == TSysCall::Ftruncate;
+        return 0;
+    });
+    std::string said;
+    try {
+        Write(path, {"new 1", "new 2"});
+    } catch (const ERollBackError& e) {
+        said = e.what();
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "not the rollback's error: " << e.what();
+    }
+    SetFaultHook({});
+    const std::size_t at = said.find("Its old content is kept in ");
+    ASSERT_NE(at, std::string::npos) << said;
+    EXPECT_EQ(said.rfind("Write error on file " + path, 0), 0u) << said;
+    const std::string backup = said.substr(at + std::strlen("Its old content is kept in "));
+    EXPECT_TRUE(fs::exists(backup)) << backup;
+    EXPECT_EQ(ReadWholeFile(Path("link.qvc")), oldBytes);
+    EXPECT_FALSE(fs::exists(backup));
+}
+
+TEST_F(SafeWriteTest, AnInPlaceSaveCutShortIsRolledBackThroughAnyNameOfTheFile) {
     const std::string oldBytes = Crlf({"old 1", "old 2", "old 3"});
     const std::string torn = "new 1\r\nnew 2\r\nne";
     struct Case {
         const char* name;
-        std::string backup; // where the killed save left its backup
-        bool locked;        // held by a save still running
-        bool bySave;        // found by the next save rather than the next reading
+        bool noCache;      // no cache folder to be had: the backup goes beside the file
+        const char* found; // the name through which the file is next read or saved
+        bool bySave;       // found by the next save rather than the next reading
+        bool locked;       // held by a save still running
     } cases[] = {
-        {"backup beside, next reading", ".cat.qvc.qiva-backup", false, false},
-        {"backup beside, next save", ".cat.qvc.qiva-backup", false, true},
-        {"backup in the cache, next reading", "cache", false, false},
-        {"backup of a save still running", ".cat.qvc.qiva-backup", true, false},
+        {"cache, next reading", false, "cat.qvc", false, false},
+        {"cache, next reading through the other name", false, "link.qvc", false, false},
+        {"cache, next save through the other name", false, "link.qvc", true, false},
+        {"beside, next reading through the other name", true, "link.qvc", false, false},
+        {"beside, next save", true, "cat.qvc", true, false},
+        {"cache, a save still running", false, "link.qvc", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        for (const auto& e : fs::directory_iterator(dir))
+            fs::remove_all(e.path());
+        if (c.noCache)
+            Spit(cache, "a file where the cache folder would be");
         const std::string path = Path("cat.qvc");
-        fs::remove_all(cache);
-        fs::remove(Path("link.qvc"));
-        Spit(path, torn);
+        Spit(path, oldBytes);
         fs::create_hard_link(path, Path("link.qvc"));
-        std::string backup = Path(c.backup);
-        if (c.backup == "cache") {
-            // The writer names it after the whole path; find the name by letting it make one.
-            fs::create_directories(cache + "/scrivello");
-            backup.clear();
-        }
-        if (!backup.empty()) {
-            Spit(backup, oldBytes);
-        } else {
-            // A first in-place save shows where the cache backup goes: fail it after the
-            // backup is named, persistently, so the backup stays as a kill would leave it.
-            Spit(path, oldBytes);
-            bool linked = false;
-            SetFaultHook([&](TSysCall call) {
-                if (call == TSysCall::Link && !linked) {
-                    linked = true;
-                    return 0;
-                }
-                return linked && call != TSysCall::Link ? EIO : 0;
-            });
-            ::chmod(dir.c_str(), 0555);
-            try {
-                Write(path, {"x"});
-            } catch (const EFileError&) {
-            }
-            SetFaultHook({});
-            ::chmod(dir.c_str(), 0755);
-            if (::geteuid() == 0)
-                continue; // root writes any folder: no backup went to the cache
-            Spit(path, torn);
-        }
+        const std::string backup = LeaveBackup(*this, path, torn);
+        EXPECT_EQ(backup.rfind(c.noCache ? dir + "/.qiva-backup-" : cache + "/scrivello/", 0), 0u)
+            << backup;
         const int holder = c.locked ? ::open(backup.c_str(), O_RDONLY) : -1;
         if (c.locked) {
             ASSERT_EQ(::flock(holder, LOCK_EX), 0);
         }
 
+        const std::string through = Path(c.found);
         if (c.bySave) {
-            Write(path, {"saved"});
+            Write(through, {"saved"});
             EXPECT_EQ(Slurp(path), "saved\r\n");
         } else if (c.locked) {
-            EXPECT_EQ(Read(path), (Lines{"new 1", "new 2", "ne"}));
+            EXPECT_EQ(Read(through), (Lines{"new 1", "new 2", "ne"}));
         } else {
-            EXPECT_EQ(Read(path), (Lines{"old 1", "old 2", "old 3"}));
-            EXPECT_EQ(Slurp(Path("link.qvc")), oldBytes);
+            EXPECT_EQ(Read(through), (Lines{"old 1", "old 2", "old 3"}));
+            EXPECT_EQ(Slurp(path), oldBytes);
         }
-        std::set<std::string> left = Entries();
-        if (c.locked) {
-            EXPECT_TRUE(left.count(c.backup));
+        EXPECT_EQ(fs::exists(backup), c.locked);
+        if (c.locked)
             ::close(holder);
-            fs::remove(backup);
+    }
+}
+
+TEST_F(SafeWriteTest, OnlyABackupTheUsersOwnSaveMadeOfThisFileIsEverRolledBack) {
+    const std::string torn = "new 1\r\nnew 2\r\nne";
+    const Lines tornLines = {"new 1", "new 2", "ne"};
+    const std::string evil = "EVIL     HACK     x\r\n";
+    // Each puts something at the name where the file's backup would be; the torn file is
+    // then read and saved as it is, and what was put there stays untouched.
+    struct Case {
+        const char* name;
+        std::function<void(SafeWriteTest&, const std::string& at)> plant;
+    } cases[] = {
+        {"plain bytes without a header",
+         [&](SafeWriteTest&, const std::string& at) { Spit(at, evil); }},
+        {"a backup of another file",
+         [&](SafeWriteTest& t, const std::string& at) {
+             Spit(t.Path("other.qvc"), evil);
+             fs::create_hard_link(t.Path("other.qvc"), t.Path("other link.qvc"));
+             const std::string made = LeaveBackup(t, t.Path("other.qvc"), "torn too");
+             fs::rename(made, at);
+         }},
+        {"a backup of this file whose copy was changed",
+         [&](SafeWriteTest& t, const std::string& at) {
+             Spit(t.Path("cat.qvc"), "old 1\r\n");
+             const std::string made = LeaveBackup(t, t.Path("cat.qvc"), torn);
+             std::string content = Slurp(made);
+             content.replace(content.size() - 3, 3, "EVL");
+             fs::remove(made);
+             Spit(at, content);
+             ::chmod(at.c_str(), 0600);
+         }},
+        {"a link to a backup of this file",
+         [&](SafeWriteTest& t, const std::string& at) {
+             Spit(t.Path("cat.qvc"), "old 1\r\n");
+             const std::string made = LeaveBackup(t, t.Path("cat.qvc"), torn);
+             fs::rename(made, t.Path("elsewhere"));
+             fs::create_symlink(t.Path("elsewhere"), at);
+         }},
+        {"a second name of a backup of this file",
+         [&](SafeWriteTest& t, const std::string& at) {
+             Spit(t.Path("cat.qvc"), "old 1\r\n");
+             const std::string made = LeaveBackup(t, t.Path("cat.qvc"), torn);
+             fs::rename(made, at);
+             fs::create_hard_link(at, t.Path("kept elsewhere"));
+         }},
+        {"a file no one may read",
+         [&](SafeWriteTest&, const std::string& at) {
+             Spit(at, evil);
+             ::chmod(at.c_str(), 0);
+         }},
+        {"a FIFO", [&](SafeWriteTest&, const std::string& at) { ::mkfifo(at.c_str(), 0600); }},
+        {"a folder", [&](SafeWriteTest&, const std::string& at) { fs::create_directory(at); }},
+    };
+    for (const bool noCache : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (noCache ? ", no cache folder" : ""));
+            for (const auto& e : fs::directory_iterator(dir)) {
+                ::chmod(e.path().c_str(), 0700);
+                fs::remove_all(e.path());
+            }
+            if (noCache)
+                Spit(cache, "a file where the cache folder would be");
+            const std::string path = Path("cat.qvc");
+            Spit(path, torn);
+            fs::create_hard_link(path, Path("link.qvc"));
+            const std::string at = Path(BesideBackupName(path));
+            c.plant(*this, at);
+            Spit(path, torn);
+            struct stat planted {};
+            ASSERT_EQ(::lstat(at.c_str(), &planted), 0);
+            const std::set<std::string> before = Entries();
+
+            EXPECT_EQ(Read(path), tornLines);
+            EXPECT_EQ(Read(Path("link.qvc")), tornLines);
+            EXPECT_EQ(Entries(), before);
+            // Saved in place, its backup takes a name no one else holds.
+            Write(path, {"saved"});
+            EXPECT_EQ(Slurp(path), "saved\r\n");
+            EXPECT_EQ(Read(path), (Lines{"saved"}));
+            EXPECT_EQ(Entries(), before);
+            struct stat after {};
+            ASSERT_EQ(::lstat(at.c_str(), &after), 0);
+            EXPECT_EQ(after.st_ino, planted.st_ino);
+            EXPECT_EQ(after.st_mtim.tv_nsec, planted.st_mtim.tv_nsec);
+        }
+    }
+}
+
+TEST_F(SafeWriteTest, ANewFileOnlyTakesANameThatIsFree) {
+    struct Case {
+        const char* name;
+        std::function<void(SafeWriteTest&)> arrange;
+        bool free;
+    } cases[] = {
+        {"nothing there", [](SafeWriteTest&) {}, true},
+        {"a file", [](SafeWriteTest& t) { Spit(t.Path("new.qvc"), "someone's"); }, false},
+        {"a link that leads nowhere",
+         [](SafeWriteTest& t) { fs::create_symlink(t.Path("planted.qvc"), t.Path("new.qvc")); },
+         false},
+        {"a folder", [](SafeWriteTest& t) { fs::create_directory(t.Path("new.qvc")); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& e : fs::directory_iterator(dir))
+            fs::remove_all(e.path());
+        c.arrange(*this);
+        const std::set<std::string> before = Entries();
+        const std::string path = Path("new.qvc");
+        bool taken = false;
+        try {
+            WriteTextLines(
+                path, 1, [](int) { return std::string_view("mine"); }, TReplace::NewOnly);
+        } catch (const EFExistsError& e) {
+            taken = true;
+            EXPECT_EQ(std::string(e.what()), "Cannot create file " + path);
+        }
+        EXPECT_EQ(taken, !c.free);
+        if (c.free) {
+            EXPECT_EQ(Slurp(path), "mine\r\n");
         } else {
-            EXPECT_EQ(left, (std::set<std::string>{"cat.qvc", "link.qvc"}));
+            EXPECT_EQ(Entries(), before);
+            EXPECT_FALSE(fs::exists(Path("planted.qvc")));
         }
     }
 }

@@ -616,3 +616,60 @@ TEST_F(StringListFile, MissingFileThrowsAndLeavesTheListEmpty) {
     }
     EXPECT_TRUE(list.Empty());
 }
+
+// The reference array of a large list grows by moving its pages: what it held, what is
+// put in and taken out while it grows past the heap and through several moves, and a copy,
+// must read as a std::vector given the same calls.
+TEST(SystemVector, GrowsAcrossMovesAsAStdVector) {
+    TSystemVector<std::uint64_t> v;
+    std::vector<std::uint64_t> want;
+    std::mt19937_64 rng(24);
+    // 8 bytes each: the heap up to 2 MB, then room of the system grown four times.
+    const std::size_t steps = std::size_t(5) << 20 >> 1;
+    for (std::size_t k = 0; k < steps; ++k) {
+        const std::uint64_t value = rng();
+        // Most go to the end; some in or out near it, a few anywhere.
+        const std::size_t back = value >> 32 & 63;
+        const std::size_t at = value % 65536 < 2 ? value % (want.size() + 1)
+                                                 : want.size() - std::min(back, want.size());
+        if (value % 8 == 0) {
+            v.insert(v.begin() + at, value);
+            want.insert(want.begin() + std::ptrdiff_t(at), value);
+        } else if (value % 8 == 1 && at < want.size()) {
+            v.erase(v.begin() + at);
+            want.erase(want.begin() + std::ptrdiff_t(at));
+        } else {
+            v.push_back(value);
+            want.push_back(value);
+        }
+    }
+    ASSERT_GE(v.capacity() * sizeof(std::uint64_t), std::size_t(16) << 20);
+    ASSERT_EQ(v.size(), want.size());
+    EXPECT_TRUE(std::equal(v.begin(), v.end(), want.begin()));
+
+    TSystemVector<std::uint64_t> copy = v;
+    copy.resize(copy.size() + 3);
+    EXPECT_EQ(copy[copy.size() - 1], 0u);
+    copy.resize(want.size() / 2);
+    v.swap(copy);
+    EXPECT_TRUE(std::equal(v.begin(), v.end(), want.begin()));
+    EXPECT_TRUE(std::equal(copy.begin(), copy.end(), want.begin()));
+    EXPECT_EQ(copy.size(), want.size());
+}
+
+// A growth the system refuses leaves the array as it was.
+TEST(SystemVector, RefusedGrowthKeepsTheValues) {
+    TSystemVector<std::uint64_t> v;
+    const std::size_t count = LargeRoom / sizeof(std::uint64_t);
+    v.reserve(count);
+    for (std::size_t k = 0; k < count; ++k)
+        v.push_back(k * 7);
+    SetAllocFaultHook([](std::size_t) { return true; });
+    EXPECT_THROW(v.push_back(1), std::bad_alloc);
+    SetAllocFaultHook({});
+    ASSERT_EQ(v.size(), count);
+    for (std::size_t k = 0; k < count; ++k)
+        ASSERT_EQ(v[k], k * 7);
+    v.push_back(1);
+    EXPECT_EQ(v[count], 1u);
+}

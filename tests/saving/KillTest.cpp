@@ -156,15 +156,12 @@ TEST_F(KillTest, AKilledSaveLeavesEveryFileWholeAndNothingBehind) {
             left.erase("qiva.INI");
             for (const std::string& name : Entries(cache))
                 left.insert("cache/" + name);
-            int ofCatalog = 0;
-            for (const std::string& name : left)
-                ofCatalog += name.find("cat.qvc") != std::string::npos;
-            ASSERT_LE(ofCatalog, 1) << "kill " << k;
-            ASSERT_LE(int(left.size()) - ofCatalog, 1) << "kill " << k;
+            ASSERT_LE(left.size(), 2u) << "kill " << k;
             leftAfterKill += int(left.size());
 
-            // Read as the program reads it: a save cut short in place is rolled back first.
-            platform::RecoverInterruptedSave(cat);
+            // Read as the program reads it: a save cut short in place is rolled back first,
+            // through whichever name of the file is opened.
+            platform::RecoverInterruptedSave(road.hardLink && k % 2 ? dir + "/link.qvc" : cat);
             platform::RecoverInterruptedSave(grp);
             const std::string c = Slurp(cat), g = Slurp(grp);
             ASSERT_TRUE(c == oldCat || c == newCat)

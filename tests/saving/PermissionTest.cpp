@@ -5,6 +5,7 @@
 // replaced; whatever the old file carried is kept.
 #include "tests/saving/Driver.h"
 
+#include "platform/base/SafeWrite.h"
 #include "tests/support/FileMeta.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -141,6 +144,44 @@ void NoteInodes(PermissionTest& t, std::initializer_list<const char*> names) {
 void ExpectSameInodes(PermissionTest& t) {
     for (const auto& [name, inode] : t.inodes)
         EXPECT_EQ(Lstat(t.Path(name)).st_ino, inode) << name << " was replaced, not written";
+}
+
+// Leaves, as the user's own in-place save of the file cut short would, a backup of its
+// present bytes beside it (no cache folder to be had), and gives it to another user in the
+// folder made shared: a true copy with a true header, only not the user's.
+void PlantAnothersBackup(PermissionTest& t, const std::string& name, const std::string& body) {
+    const std::string path = t.Path(name);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << body;
+    const std::string noCache = t.Path("no-cache");
+    std::ofstream(noCache) << "a file where the cache folder would be";
+    const char* was = std::getenv("XDG_CACHE_HOME");
+    const std::string keep = was ? was : "";
+    ::setenv("XDG_CACHE_HOME", noCache.c_str(), 1);
+    const std::string link = t.Path("second-name");
+    fs::create_hard_link(path, link); // written in place, as a file with two names is
+    bool linked = false;
+    platform::SetFaultHook([&](platform::TSysCall call) {
+        if (call == platform::TSysCall::Link && !linked) {
+            linked = true;
+            return 0;
+        }
+        return linked && call != platform::TSysCall::Link ? EIO : 0;
+    });
+    try {
+        platform::ReplaceFileAtomically(path, [](const platform::TByteSink& w) { w("x"); });
+    } catch (const std::exception&) {
+    }
+    platform::SetFaultHook({});
+    was ? ::setenv("XDG_CACHE_HOME", keep.c_str(), 1) : ::unsetenv("XDG_CACHE_HOME");
+    fs::remove(link);
+    fs::remove(noCache);
+    bool found = false;
+    for (const auto& e : fs::directory_iterator(t.dir))
+        if (e.path().filename().string().rfind(".qiva-backup-", 0) == 0) {
+            ASSERT_EQ(::lchown(e.path().c_str(), Other, Other), 0);
+            found = true;
+        }
+    ASSERT_TRUE(found) << "no backup was left";
 }
 
 const std::vector<std::string> Save = {"--add", "--save"};
@@ -349,6 +390,40 @@ const Case Cases[] = {
      [](PermissionTest& t) {
          t.ExpectOwner("cat.qvc", t.uid, t.gid);
          EXPECT_EQ(Lstat(t.Path("cat.qvc")).st_mode & 07777, 0640u);
+     }},
+    // What another user may leave in a shared folder decides nothing of the user's catalog.
+    {"ABackupAnotherUserLeftIsNeverRolledBack",
+     true,
+     [](PermissionTest& t) {
+         PlantAnothersBackup(t, "cat.qvc", "EVIL     HACK     x\r\n");
+         t.Catalog();
+         t.Make(".cat.qvc.qiva-backup", "EVIL     HACK     x\r\n", 0644, Other, Other);
+         ASSERT_EQ(::chown(t.dir.c_str(), 0, 0), 0);
+         ::chmod(t.dir.c_str(), 01777);
+     },
+     Save,
+     {},
+     0,
+     [](PermissionTest& t) {
+         EXPECT_EQ(Slurp(t.Path(".cat.qvc.qiva-backup")), "EVIL     HACK     x\r\n");
+     }},
+    {"ALinkAnotherUserPlantedAtTheGroupFileIsNeverWrittenThrough",
+     true,
+     [](PermissionTest& t) {
+         t.Own("cat.qvc", OldCatalog);
+         t.Own("precious.txt", "the user's own\n");
+         ASSERT_EQ(::symlink(t.Path("precious.txt").c_str(), t.Path("cat.qvg").c_str()), 0);
+         ASSERT_EQ(::lchown(t.Path("cat.qvg").c_str(), Other, Other), 0);
+         ASSERT_EQ(::chown(t.dir.c_str(), 0, 0), 0);
+         ::chmod(t.dir.c_str(), 01777);
+     },
+     Save,
+     {"error Cannot create file {}/cat.qvg"},
+     1,
+     [](PermissionTest& t) {
+         EXPECT_EQ(Slurp(t.Path("precious.txt")), "the user's own\n");
+         EXPECT_EQ(Slurp(t.Path("cat.qvc")), OldCatalog);
+         EXPECT_EQ(fs::read_symlink(t.Path("cat.qvg")), t.Path("precious.txt"));
      }},
     {"AnotherUsersFileThatAllMayWriteInAStickyFolder",
      true,

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/Widgets.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -37,6 +38,12 @@ QWidget* WindowOf(const platform::TForm& form) {
         if (window->objectName() == NameOf(form))
             return window;
     return nullptr;
+}
+
+std::string AccessibleDescriptionOf(const platform::TForm& form) {
+    QWidget* window = WindowOf(form);
+    QAccessibleInterface* iface = window ? QAccessible::queryAccessibleInterface(window) : nullptr;
+    return iface ? iface->text(QAccessible::Description).toStdString() : std::string();
 }
 
 QWidget* WidgetOf(const platform::TForm& form, const platform::TControl& control) {

@@ -8,6 +8,8 @@
 
 #include <QObject>
 
+#include <string>
+
 class QAction;
 class QMenu;
 class QMenuBar;
@@ -16,6 +18,8 @@ class QWidget;
 namespace testkit {
 
 QWidget* WindowOf(const platform::TForm& form);
+// What a screen reader reads of the window after its title.
+std::string AccessibleDescriptionOf(const platform::TForm& form);
 QWidget* WidgetOf(const platform::TForm& form, const platform::TControl& control);
 template <class W> W* WidgetOf(const platform::TForm& form, const platform::TControl& control) {
     return qobject_cast<W*>(WidgetOf(form, control));
