@@ -5,8 +5,10 @@ BUILD_DIR ?= build
 PACKAGE_DIR ?= build-package
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# WERROR=ON makes any compiler warning an error (CI sets it).
+WERROR ?= OFF
 
-.PHONY: all setup configure build run test test-sanitize fuzz bench package screenshots format clean
+.PHONY: all setup configure build run test test-sanitize test-tsan fuzz bench package screenshots format clean
 
 all: build
 
@@ -14,7 +16,7 @@ setup:
 	scripts/setup.sh
 
 configure: setup
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DQIVA_WERROR=$(WERROR)
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -38,15 +40,32 @@ package: setup
 	cd $(PACKAGE_DIR) && cpack -G DEB
 
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer in a folder of
-# its own; any report fails it.
+# its own; any report fails it. The parallel cases run at the machine's worker count only:
+# the runs at other counts are make test's, and would add 7 minutes on 2 cores.
 SANITIZE_DIR ?= build-sanitize
+# What a test program under a sanitizer may keep resident before it is stopped: their builds
+# map far more than they use, so the tests' data limit is left to this.
+SANITIZE_RSS_MIB ?= 8192
 test-sanitize: setup
-	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQIVA_SANITIZE=ON
+	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQIVA_SANITIZE=ON \
+		-DQIVA_WORKER_COUNTS= -DQIVA_WERROR=$(WERROR)
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	cd $(SANITIZE_DIR) && \
-		ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 \
+		ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1:hard_rss_limit_mb=$(SANITIZE_RSS_MIB) \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0 \
 		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		ctest --output-on-failure -j $(JOBS)
+
+# The window-free tests (text, base, core) built with ThreadSanitizer in a folder of its own;
+# any report of a race fails it. The parallel cases run at the machine's worker count only,
+# as under test-sanitize; the other counts would add a quarter of an hour.
+TSAN_DIR ?= build-tsan
+test-tsan: setup
+	cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQIVA_TSAN=ON -DQIVA_GUI=OFF \
+		-DQIVA_WORKER_COUNTS= -DQIVA_WERROR=$(WERROR)
+	cmake --build $(TSAN_DIR) -j $(JOBS)
+	cd $(TSAN_DIR) && \
+		TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:hard_rss_limit_mb=$(SANITIZE_RSS_MIB) \
 		ctest --output-on-failure -j $(JOBS)
 
 # Every fuzz target for FUZZ_SECONDS, built with clang in a folder of its own.
@@ -54,7 +73,7 @@ FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 fuzz: setup
 	cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-		-DQIVA_FUZZ=ON -DQIVA_GUI=OFF
+		-DQIVA_FUZZ=ON -DQIVA_GUI=OFF -DQIVA_WERROR=$(WERROR)
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target qiva_fuzz
 	fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Adding, changing and deleting entries, and editing the group list.
+#include "app/ErrorBox.h"
 #include "app/QivaMain.h"
 
 #include "core/FileNames.h"

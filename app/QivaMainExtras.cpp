@@ -3,6 +3,7 @@
 // descript.ion import and export, and CSV export. These commands live in the Tools menu
 // and on the list's drop target; they leave the designed commands and files as they are.
 #include "app/QivaMainExtras.h"
+#include "app/ErrorBox.h"
 
 #include "core/CsvExport.h"
 #include "core/DescriptIon.h"

@@ -3,6 +3,7 @@
 #include "app/QivaMain.h"
 
 #include "app/CommandLine.h"
+#include "app/ErrorBox.h"
 #include "dialogs/QivaGLst.h"
 #include "platform/ui/Application.h"
 
@@ -107,9 +108,14 @@ void TMainWnd::FormClose() {
     TSettings remembered = Settings;
     remembered.FileName = RememberedCatalogName();
     // The session may end while the box about an unreadable catalog holds up the start,
-    // before the group list's form exists: its font is then still the one read.
-    WriteSettings(remembered, bounds, ListBox.Font(),
-                  DlgGrpLst ? DlgGrpLst->GrpList.Font() : *GrpListFont);
+    // before the group list's form exists: its font is then still the one read. The window
+    // closes all the same.
+    try {
+        WriteSettings(remembered, bounds, ListBox.Font(),
+                      DlgGrpLst ? DlgGrpLst->GrpList.Font() : *GrpListFont);
+    } catch (const std::exception& e) {
+        ShowFileError(e.what());
+    }
 }
 
 void TMainWnd::FormDestroy() {

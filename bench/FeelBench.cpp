@@ -101,7 +101,7 @@ protected:
 private:
     static constexpr QEvent::Type Kind = QEvent::Type(QEvent::User + 17);
     struct Posted : QEvent {
-        explicit Posted(Clock::time_point t) : QEvent(Kind), at(t) {}
+        explicit Posted(Clock::time_point when) : QEvent(Kind), at(when) {}
         Clock::time_point at;
     };
     void Post() {

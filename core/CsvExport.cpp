@@ -89,14 +89,6 @@ std::string CsvRecord(const std::vector<std::string>& fields) {
     return out;
 }
 
-std::string CatalogCsv(const platform::TSortedLines& lines, int* replaced) {
-    std::string out;
-    const int n = Produce(lines, [&out](std::string_view part) { out += part; });
-    if (replaced)
-        *replaced = n;
-    return out;
-}
-
 int WriteCatalogCsv(const std::string& path, const platform::TSortedLines& lines) {
     int replaced = 0;
     platform::ReplaceFileAtomically(path, [&](const std::function<void(std::string_view)>& put) {

@@ -23,10 +23,9 @@ std::string CsvRecord(const std::vector<std::string>& fields);
 // characters written as pictures or U+FFFD.
 std::string CsvText(std::string_view win1252, int& replaced);
 
-// The whole file for the lines of the list, in the current layout, in their order.
-std::string CatalogCsv(const platform::TSortedLines& lines, int* replaced = nullptr);
-// Replaces the file whole and atomically; throws EFCreateError or EWriteError. Returns the
-// characters written as pictures or U+FFFD.
+// The file for the lines of the list, in the current layout, in their order. Replaces the
+// file whole and atomically; throws EFCreateError or EWriteError. Returns the characters
+// written as pictures or U+FFFD.
 int WriteCatalogCsv(const std::string& path, const platform::TSortedLines& lines);
 
 } // namespace qiva

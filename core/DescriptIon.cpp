@@ -6,6 +6,7 @@
 #include "platform/base/ReadFile.h"
 #include "platform/base/TextCompare.h"
 #include "platform/base/TextFile.h"
+#include "text/QivaStr.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -215,12 +216,6 @@ bool DescriptionField(const std::string& dsc, bool unicode, std::string& out) {
         text.remove_prefix(1);
     out = unicode ? Win1252ToUtf8(text) : std::string(text);
     return true;
-}
-
-std::string_view TrimTrail(std::string_view s) {
-    while (!s.empty() && (s.back() == ' ' || (s.back() >= 9 && s.back() <= 12)))
-        s.remove_suffix(1);
-    return s;
 }
 
 // What a merge may change: everything, only what adds no byte above 127, or nothing.
@@ -456,7 +451,7 @@ std::vector<TFileDescription> CatalogDescriptions(const std::vector<TFolderFile>
         const std::string dsc = LineDsc(std::string(line));
         if (dsc.empty())
             continue;
-        const std::string name(TrimTrail(Column(line, Layout.FnmPos, Layout.FnmLen)));
+        const std::string name(StrTrimTrailView(Column(line, Layout.FnmPos, Layout.FnmLen)));
         const std::string byName = byGroup ? GrpToFnmOrder(line) : std::string(line);
         keep(exact, name, byName, dsc);
         keep(folded, name, byName, dsc);

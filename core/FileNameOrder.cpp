@@ -80,14 +80,6 @@ std::vector<std::uint64_t> FileNameOrderRows(const TSortedLines& lines, const TL
 
 } // namespace
 
-void ForEachInFileNameOrder(const TSortedLines& lines,
-                            const std::function<void(std::string_view)>& out) {
-    const TLayout layout = Layout;
-    char line[MaxTextLen];
-    for (const std::uint64_t row : FileNameOrderRows(lines, layout))
-        out(std::string_view(line, GrpToFnmOrder(lines[int(row)], layout, line)));
-}
-
 namespace {
 
 // The file-name-order lines of a group-order list in whose lines every column has its full

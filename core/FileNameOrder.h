@@ -27,14 +27,10 @@ void ChangeDisplayOrder(TSortedLines& lines, bool fromGroup, bool toGroup);
 void ChangeCatalogKind(TSortedLines& lines, std::uint8_t from, std::uint8_t to, bool byGroup,
                        const TSortedLines::THandoff& handoff = {});
 
-// Gives every line of a group-order list as its file-name-order line, sorted and with lines
-// equal but for letter case given once: the lines, in the order, that collecting them in a
-// sorted string list would give.
-void ForEachInFileNameOrder(const TSortedLines& groupOrderLines,
-                            const std::function<void(std::string_view)>& out);
-
-// The same lines, each followed by CR LF, handed to write in large pieces: the bytes of a
-// catalog file in file-name order.
+// Every line of a group-order list as its file-name-order line, sorted and with lines equal
+// but for letter case given once (the lines, in the order, that collecting them in a sorted
+// string list would give), each followed by CR LF, handed to write in large pieces: the
+// bytes of a catalog file in file-name order.
 void WriteInFileNameOrder(const TSortedLines& groupOrderLines,
                           const std::function<void(std::string_view)>& write);
 

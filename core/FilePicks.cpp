@@ -3,6 +3,7 @@
 
 #include "core/QivaGlob.h"
 #include "platform/base/TextCompare.h"
+#include "text/QivaStr.h"
 
 #include <algorithm>
 #include <numeric>
@@ -13,12 +14,6 @@ namespace qiva {
 using platform::CompareText;
 
 namespace {
-
-std::string_view TrimTrail(std::string_view s) {
-    while (!s.empty() && (s.back() == ' ' || (s.back() >= 9 && s.back() <= 12)))
-        s.remove_suffix(1);
-    return s;
-}
 
 void MarkSameNames(std::vector<TFilePick>& picks) {
     std::vector<int> order(picks.size());
@@ -52,7 +47,7 @@ std::vector<TFilePick> FolderPicks(const std::vector<TFolderFile>& files, std::u
 TCatalogNames::TCatalogNames(const platform::TSortedLines& lines) {
     names_.reserve(std::size_t(lines.Count()));
     for (int i = 0; i < lines.Count(); ++i)
-        names_.emplace_back(TrimTrail(Column(lines[i], Layout.FnmPos, Layout.FnmLen)));
+        names_.emplace_back(StrTrimTrailView(Column(lines[i], Layout.FnmPos, Layout.FnmLen)));
     // In file-name order the lines come sorted by their names already.
     const auto less = [](const std::string& a, const std::string& b) {
         return CompareText(a, b) < 0;

@@ -16,36 +16,10 @@ namespace qiva {
 
 using platform::FoldByte;
 
-bool RowMatches(const std::string& line, const TRowSearch& search) {
-    std::string field;
-    switch (search.Field) {
-    case TFindField::fdName:
-        field = LineFnm(line);
-        break;
-    case TFindField::fdGroup:
-        field = LineGrp(line);
-        break;
-    case TFindField::fdText:
-        field = LineDsc(line);
-        break;
-    }
-    if (search.UpField)
-        field = StrUp(field);
-    const std::string key = search.UpKey ? StrUp(search.Key) : search.Key;
-    switch (search.Test) {
-    case TFindTest::ftBegins:
-        return StrFind(field, key) == 1;
-    case TFindTest::ftContains:
-        return StrFind(field, key) != 0;
-    case TFindTest::ftNotBefore:
-        return field.compare(key) >= 0;
-    }
-    return false;
-}
-
 namespace {
 
-// The test of RowMatches on the line's bytes as they stand, with nothing allocated.
+// The find commands' test on a row, made on the line's bytes as they stand, with nothing
+// allocated.
 class Matcher {
 public:
     explicit Matcher(const TRowSearch& search) : test_(search.Test) {

@@ -26,12 +26,9 @@ struct TRowSearch {
     std::string Key;
 };
 
-// The test on one row, made as the row-by-row loop makes it: through the field routines and
-// the text routines.
-bool RowMatches(const std::string& line, const TRowSearch& search);
-
-// The first row from start on that RowMatches accepts, -1 when none does: the row-by-row
-// loop's answer, found on several cores with the fields read where they stand.
+// The first row from start on whose field meets the key, -1 when none does: the answer of the
+// row-by-row loop through the field and text routines, found on several cores with the
+// fields read where they stand.
 int FindRow(const TSortedLines& lines, int start, const TRowSearch& search);
 
 } // namespace qiva

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The streamed save in group order against the plain way: every group-order line turned back
+// The save in group order against the plain way: every group-order line turned back
 // and collected in a sorted string list.
 #include "core/FileNameOrder.h"
 #include "core/QivaGlob.h"
@@ -28,16 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         else
             list.Add(MakeLine(in.Word(3), in.Word(2), in.Word(3)));
     }
-    std::vector<std::string> streamed;
-    ForEachInFileNameOrder(list, [&](std::string_view line) { streamed.emplace_back(line); });
     TStringList plain;
     for (int i = 0; i < list.Count(); ++i)
         plain.Add(GrpToFnmOrder(list[i]));
-    Check(streamed == plain.ToVector());
-    // The save, which merges the groups where every line is complete, writes those lines.
+    // The save, which merges the groups where every line is complete and sorts otherwise,
+    // writes those lines.
     std::string written, want;
     WriteInFileNameOrder(list, [&](std::string_view piece) { written += piece; });
-    for (const std::string& line : streamed)
+    for (const std::string& line : plain.ToVector())
         want += line + "\r\n";
     Check(written == want);
     return 0;

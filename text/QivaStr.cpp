@@ -29,15 +29,22 @@ char UpCase(char c) {
 
 std::string StrTrimLead(std::string s) {
     s = Cut(std::move(s));
-    auto first = std::find_if(s.begin(), s.end(), [](char c) { return !IsBlank(c); });
+    auto first = std::find_if(s.begin(), s.end(),
+                              [](char c) { return !IsBlank(static_cast<unsigned char>(c)); });
     s.erase(s.begin(), first);
     return s;
 }
 
 std::string StrTrimTrail(std::string s) {
     s = Cut(std::move(s));
-    while (!s.empty() && IsBlank(s.back()))
+    while (!s.empty() && IsBlank(static_cast<unsigned char>(s.back())))
         s.pop_back();
+    return s;
+}
+
+std::string_view StrTrimTrailView(std::string_view s) {
+    while (!s.empty() && IsBlank(static_cast<unsigned char>(s.back())))
+        s.remove_suffix(1);
     return s;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace qiva {
 
@@ -17,6 +18,9 @@ char UpCase(char c);
 
 std::string StrTrimLead(std::string s);
 std::string StrTrimTrail(std::string s);
+// StrTrimTrail as a view into the text, which is not cut: for a line's columns, which are
+// within its 255 bytes already.
+std::string_view StrTrimTrailView(std::string_view s);
 std::string StrUp(std::string s);
 std::string StrLow(std::string s);
 std::string StrSub(const std::string& s, int pos, int len);

@@ -125,7 +125,7 @@ THelpFile TParser::Run(std::string_view text) {
         Line(text.substr(pos, end - pos));
         pos = end;
         if (pos < text.size())
-            pos += text.substr(pos, 2) == "\r\n" ? 2 : 1;
+            pos += text.substr(pos, 2) == "\r\n" ? 2u : 1u;
     }
     Flush();
     Check();

@@ -19,15 +19,24 @@
 
 namespace platform {
 
+namespace {
+std::atomic<unsigned> ChosenCount{0};
+}
+
+void SetWorkerCount(unsigned count) {
+    ChosenCount.store(std::min(count, 256u), std::memory_order_relaxed);
+}
+
 unsigned WorkerCount() {
-    static const unsigned count = [] {
+    static const unsigned machine = [] {
         cpu_set_t set;
         CPU_ZERO(&set);
         if (::sched_getaffinity(0, sizeof set, &set) == 0)
             return unsigned(std::clamp(CPU_COUNT(&set), 1, 256));
         return std::clamp(std::thread::hardware_concurrency(), 1u, 256u);
     }();
-    return count;
+    const unsigned chosen = ChosenCount.load(std::memory_order_relaxed);
+    return chosen ? chosen : machine;
 }
 
 namespace detail {
@@ -49,16 +58,27 @@ public:
     // and calls the waiting hook meanwhile.
     void Run(std::size_t count, void (*call)(void*, std::size_t), void* context, bool waits) {
         std::lock_guard<std::mutex> one(oneJob_);
-        waits = waits && standIn_;
         {
             std::lock_guard<std::mutex> lock(mutex_);
+            // The count may have been set since the last job: threads are added as it
+            // grows, and those past it sit out.
+            const unsigned workers = WorkerCount();
+            try {
+                while (threads_.size() < workers)
+                    threads_.emplace_back([this, index = unsigned(threads_.size()),
+                                           seen = generation_] { Loop(index, seen); });
+            } catch (const std::system_error&) {
+                // Fewer threads only make the loops slower; the caller's thread always works.
+            }
+            waits = waits && !threads_.empty();
             call_ = call;
             context_ = context;
             count_ = count;
             next_.store(0, std::memory_order_relaxed);
             error_ = nullptr;
-            standInWorks_ = waits;
-            busy_ = unsigned(threads_.size()) - (standIn_ && !waits ? 1 : 0);
+            // A caller that waits leaves its part to one more thread of the pool.
+            active_ = std::min(unsigned(threads_.size()), workers - (waits ? 0 : 1));
+            busy_ = active_;
             ++generation_;
         }
         wake_.notify_all();
@@ -95,18 +115,7 @@ public:
     }
 
 private:
-    Pool() {
-        const unsigned workers = WorkerCount();
-        try {
-            for (unsigned i = 1; i < workers; ++i)
-                threads_.emplace_back([this] { Loop(false); });
-            // The last one stands in for a caller that waits.
-            threads_.emplace_back([this] { Loop(true); });
-            standIn_ = true;
-        } catch (const std::system_error&) {
-            // Fewer threads only make the loops slower; the caller's thread always works.
-        }
-    }
+    Pool() = default;
 
     ~Pool() {
         {
@@ -118,15 +127,14 @@ private:
             t.join();
     }
 
-    void Loop(bool standIn) {
-        std::uint64_t seen = 0;
+    void Loop(unsigned index, std::uint64_t seen) {
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
             wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
             if (stop_)
                 return;
             seen = generation_;
-            if (standIn && !standInWorks_)
+            if (index >= active_)
                 continue;
             lock.unlock();
             Work();
@@ -159,10 +167,9 @@ private:
     std::condition_variable wake_, done_;
     std::vector<std::thread> threads_;
     std::uint64_t generation_ = 0;
+    unsigned active_ = 0; // the threads that work in the job running: those below it
     unsigned busy_ = 0;
     bool stop_ = false;
-    bool standIn_ = false;      // the last thread stands in for a caller that waits
-    bool standInWorks_ = false; // in the job running
 
     void (*call_)(void*, std::size_t) = nullptr;
     void* context_ = nullptr;

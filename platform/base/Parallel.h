@@ -10,8 +10,13 @@
 
 namespace platform {
 
-// The cores this process may run on (its affinity, so `taskset` is obeyed), at least 1.
+// The cores this process may run on (its affinity, so `taskset` is obeyed), at least 1, or
+// the count set below.
 unsigned WorkerCount();
+// Makes the loops run as on a machine of that many cores (at most 256), so tests try the
+// parallel code at counts the machine has not; 0 gives the machine's count back. Not to be
+// called while a loop runs.
+void SetWorkerCount(unsigned count);
 
 namespace detail {
 void RunParallel(std::size_t count, void (*call)(void*, std::size_t), void* context);

@@ -213,7 +213,7 @@ struct TCommandProgress::Impl {
         PumpingNow = true;
         struct Done {
             ~Done() { PumpingNow = false; }
-        } done;
+        } pumped;
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
 };

@@ -16,8 +16,8 @@ namespace platform {
 QString FromAnsi(const std::string& bytes) {
     QString out;
     out.reserve(qsizetype(bytes.size()));
-    for (unsigned char c : bytes)
-        out.append(QChar(char16_t(Win1252ToUnicode(c))));
+    for (const char c : bytes)
+        out.append(QChar(char16_t(Win1252ToUnicode(static_cast<unsigned char>(c)))));
     return out;
 }
 
@@ -68,7 +68,8 @@ QColor ReadableOn(const QColor& color, const QColor& background) {
     // Away from the background: lighter on a dark one, darker on a light one.
     const bool lighten = Luminance(background) < 0.18;
     for (int i = 1; i <= 50; ++i) {
-        const float to = lighten ? std::min(1.0f, l + i * 0.02f) : std::max(0.0f, l - i * 0.02f);
+        const float to =
+            lighten ? std::min(1.0f, l + float(i) * 0.02f) : std::max(0.0f, l - float(i) * 0.02f);
         const QColor moved = QColor::fromHslF(h, s, to, a);
         if (Contrast(moved, background) >= Enough)
             return moved;

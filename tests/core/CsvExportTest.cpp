@@ -17,6 +17,19 @@ using namespace qiva;
 
 namespace {
 
+// The file WriteCatalogCsv writes for the lines; replaced, when given, takes its count.
+std::string Csv(const platform::TSortedLines& lines, int* replaced = nullptr) {
+    char pattern[] = "/tmp/qiva-csv-XXXXXX";
+    const std::string dir = ::mkdtemp(pattern);
+    const int n = WriteCatalogCsv(dir + "/cat.csv", lines);
+    if (replaced)
+        *replaced = n;
+    std::ifstream in(dir + "/cat.csv", std::ios::binary);
+    std::string bytes(std::istreambuf_iterator<char>(in), {});
+    std::filesystem::remove_all(dir);
+    return bytes;
+}
+
 struct RecordCase {
     std::vector<std::string> fields;
     std::string record;
@@ -42,16 +55,16 @@ TEST(CsvExportTest, WritesTheEntriesInTheOrderShownInUtf8WithoutOuterBlanks) {
     lines.Add(MakeLine("Z\xE9ro, one.txt", "B", "Caf\xE9 \x80 \"menu\""));
     lines.Add(MakeLine("  a.txt", "A", "  first  "));
     const std::string bom = "\xEF\xBB\xBF";
-    EXPECT_EQ(CatalogCsv(lines), bom + "Name,Group,Description\r\n"
-                                       "a.txt,A,first\r\n"
-                                       "\"Z\xC3\xA9ro, one.txt\",B,\"Caf\xC3\xA9 \xE2\x82\xAC "
-                                       "\"\"menu\"\"\"\r\n");
+    EXPECT_EQ(Csv(lines), bom + "Name,Group,Description\r\n"
+                                "a.txt,A,first\r\n"
+                                "\"Z\xC3\xA9ro, one.txt\",B,\"Caf\xC3\xA9 \xE2\x82\xAC "
+                                "\"\"menu\"\"\"\r\n");
     SetByGroup(false);
     SetCatType(ctDos);
     platform::TSortedLines dos(true);
     dos.Add("readme            Lower case from a hand-edited file");
-    EXPECT_EQ(CatalogCsv(dos), bom + "Name,Group,Description\r\n"
-                                     "README,,Lower case from a hand-edited file\r\n");
+    EXPECT_EQ(Csv(dos), bom + "Name,Group,Description\r\n"
+                              "README,,Lower case from a hand-edited file\r\n");
 }
 
 struct ShownCase {
@@ -94,8 +107,8 @@ TEST(CsvExportTest, WhatSpreadsheetsRefuseIsShownInItsPlaceAndCounted) {
     platform::TSortedLines lines(true);
     lines.Add(MakeLine("bell\x07.txt", "G\x81", "ring\x07 \x7F"));
     int counted = -1;
-    EXPECT_EQ(CatalogCsv(lines, &counted), "\xEF\xBB\xBFName,Group,Description\r\n"
-                                           "bell\u2407.txt,G\uFFFD,ring\u2407 \u2421\r\n");
+    EXPECT_EQ(Csv(lines, &counted), "\xEF\xBB\xBFName,Group,Description\r\n"
+                                    "bell\u2407.txt,G\uFFFD,ring\u2407 \u2421\r\n");
     EXPECT_EQ(counted, 4);
 }
 
@@ -111,7 +124,8 @@ TEST(CsvExportTest, TheFileIsReplacedWholeAndAFailureIsAFileError) {
     std::ofstream(path) << "old content that is longer than the new one\n";
     WriteCatalogCsv(path, lines);
     std::ifstream in(path, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), CatalogCsv(lines));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+              "\xEF\xBB\xBFName,Group,Description\r\nA,,x\r\n");
     EXPECT_THROW(WriteCatalogCsv(dir + "/missing/cat.csv", lines), platform::EFileError);
     std::filesystem::remove_all(dir);
 }

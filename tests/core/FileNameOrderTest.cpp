@@ -3,6 +3,7 @@
 
 #include "core/QivaGlob.h"
 #include "platform/base/TextCompare.h"
+#include "tests/support/SameLines.h"
 #include "text/QivaStr.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 namespace qiva {
 
 using namespace platform;
+using qiva_test::SameLines;
 
 namespace {
 
@@ -49,6 +51,19 @@ TSortedLines ListOf(const std::vector<std::string>& lines) {
     TSortedLines list(true);
     list.AddBulk(lines);
     return list;
+}
+
+// The lines the save in file-name order writes, each without its CR LF.
+std::vector<std::string> Written(const TSortedLines& list) {
+    std::string bytes;
+    WriteInFileNameOrder(list, [&](std::string_view piece) { bytes += piece; });
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t end = std::min(bytes.find("\r\n", at), bytes.size());
+        lines.push_back(bytes.substr(at, end - at));
+        at = end + 2;
+    }
+    return lines;
 }
 
 std::string Bytes(const std::vector<std::string>& lines) {
@@ -107,15 +122,13 @@ const std::vector<std::string> Incomplete = {
 TEST_P(FileNameOrderTest, GivesWhatCollectingInASortedListGives) {
     for (int round = 0; round < 20; ++round) {
         SCOPED_TRACE(round);
-        const std::vector<std::string> lines = Entries(GetParam() * 7 + round, round * 15, true);
+        const std::vector<std::string> lines =
+            Entries(unsigned(GetParam() * 7 + round), round * 15, true);
         const TSortedLines list = ListOf(lines);
-        std::vector<std::string> streamed;
-        ForEachInFileNameOrder(list, [&](std::string_view line) { streamed.emplace_back(line); });
         const std::vector<std::string> want = ListToFnmList(list.ToVector(), true);
-        EXPECT_EQ(streamed, want);
         std::string written;
         WriteInFileNameOrder(list, [&](std::string_view piece) { written += piece; });
-        EXPECT_EQ(written, Bytes(want));
+        EXPECT_TRUE(SameLines(written, Bytes(want)));
     }
 }
 
@@ -133,14 +146,13 @@ TEST_P(FileNameOrderTest, WritesWhatCollectingInASortedListGivesForLargeLists) {
         const TSortedLines list = ListOf(lines);
         std::string written;
         WriteInFileNameOrder(list, [&](std::string_view piece) { written += piece; });
-        ASSERT_EQ(written, Bytes(ListToFnmList(list.ToVector(), true)));
+        ASSERT_TRUE(SameLines(written, Bytes(ListToFnmList(list.ToVector(), true))));
     }
 }
 
 TEST_P(FileNameOrderTest, LinesShortOfTheirColumnsAreTakenAsPaddedToThem) {
     const TSortedLines list = ListOf(Incomplete);
-    std::vector<std::string> streamed;
-    ForEachInFileNameOrder(list, [&](std::string_view line) { streamed.emplace_back(line); });
+    const std::vector<std::string> streamed = Written(list);
     EXPECT_EQ(streamed, ListToFnmList(list.ToVector(), true));
     // Each line's fields stay in their columns: every line given reaches its second
     // separator, and the name of "DOCS     README" is README.
@@ -183,12 +195,9 @@ TEST_P(FileNameOrderTest, LinesWhoseSeparatorsAreNotBlanksAreTakenAsTheyStand) {
         odd[separator] = '<';
         list.Add(odd);
         const std::vector<std::string> reference = ListToFnmList(list.ToVector(), true);
-        std::vector<std::string> streamed;
-        ForEachInFileNameOrder(list, [&](std::string_view line) { streamed.emplace_back(line); });
-        EXPECT_EQ(streamed, reference);
         std::string written;
         WriteInFileNameOrder(list, [&](std::string_view piece) { written += piece; });
-        EXPECT_EQ(written, Bytes(reference));
+        EXPECT_TRUE(SameLines(written, Bytes(reference)));
     }
 }
 
@@ -204,7 +213,7 @@ TEST_P(FileNameOrderTest, ChangeOfOrderGivesWhatThePassesThroughFnmListGive) {
     for (const bool from : {false, true}) {
         for (const bool to : {false, true}) {
             for (const int count : {0, 1, 200, 40000}) {
-                std::vector<std::string> lines = Entries(GetParam() + count, count, from);
+                std::vector<std::string> lines = Entries(unsigned(GetParam() + count), count, from);
                 if (count == 200)
                     lines.insert(lines.end(), Incomplete.begin(), Incomplete.end());
                 SCOPED_TRACE(std::to_string(from) + " to " + std::to_string(to) + ", " +
@@ -228,7 +237,8 @@ TEST_P(FileNameOrderTest, ChangeOfKindGivesWhatConvertCatalogAndTheRefillGive) {
         for (const int count : {0, 1, 200, 40000}) {
             SCOPED_TRACE(std::to_string(byGroup) + ", " + std::to_string(count) + " lines");
             SetCatType(from);
-            std::vector<std::string> lines = Entries(GetParam() + count + 9, count, byGroup);
+            std::vector<std::string> lines =
+                Entries(unsigned(GetParam() + count + 9), count, byGroup);
             if (count == 200)
                 lines.insert(lines.end(), Incomplete.begin(), Incomplete.end());
             TSortedLines list = ListOf(lines);

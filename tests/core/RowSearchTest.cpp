@@ -2,6 +2,7 @@
 #include "core/RowSearch.h"
 
 #include "core/QivaGlob.h"
+#include "tests/support/RowMatches.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 namespace qiva {
 
 using namespace platform;
+using qiva_test::RowMatches;
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include "core/QivaGlob.h"
 
 #include "platform/base/Dialogs.h"
+#include "platform/base/IniFile.h"
 
 #include <gtest/gtest.h>
 
@@ -19,12 +20,12 @@ namespace {
 
 class RecordingUi : public TUserInterface {
 public:
-    int MessageDlg(const std::string& text, TMsgDlgType type, int buttons, int,
+    int MessageDlg(const std::string& text, TMsgDlgType type, int shownButtons, int,
                    TBoxText kind) override {
         kinds.push_back(kind);
         texts.push_back(text);
         types.push_back(type);
-        this->buttons.push_back(buttons);
+        buttons.push_back(shownButtons);
         return mrOk;
     }
     void SetCursor(TCursor) override {}
@@ -263,15 +264,18 @@ TEST_F(SettingsTest, TheUsersOwnSettingsFolderIsMadeAtTheFirstClosing) {
     EXPECT_NE(Read().find("[GrpListFont]"), std::string::npos);
 }
 
-TEST_F(SettingsTest, AFileThatCannotBeWrittenShowsTheErrorAndReturns) {
+// The window shows the error; the routine shows no box of its own.
+TEST_F(SettingsTest, AFileThatCannotBeWrittenIsAProfileErrorAndNoBox) {
     std::ofstream(dir_ + "/afile") << "x";
     SetIniFileName(dir_ + "/afile/qiva.INI");
-    WriteSettings(settings, {0, 0, 640, 1000}, listFont, grpFont);
-    ASSERT_EQ(ui.texts.size(), 1u);
-    EXPECT_EQ(ui.texts[0], "Unable to write to " + dir_ + "/afile/qiva.INI");
-    EXPECT_EQ(ui.types[0], TMsgDlgType::mtError);
-    EXPECT_EQ(ui.buttons[0], int(mbOK));
-    EXPECT_EQ(ui.kinds[0], TBoxText::btPath);
+    try {
+        WriteSettings(settings, {0, 0, 640, 1000}, listFont, grpFont);
+        ADD_FAILURE() << "written";
+    } catch (const EIniFileError& e) {
+        EXPECT_EQ(std::string(e.what()), "Unable to write to " + dir_ + "/afile/qiva.INI");
+    }
+    EXPECT_TRUE(ui.texts.empty());
+    EXPECT_EQ(ScreenCursor(), TCursor::crDefault);
 }
 
 } // namespace

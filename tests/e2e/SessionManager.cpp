@@ -202,7 +202,7 @@ int main(int argc, char** argv) {
         if (poll(fds.data(), fds.size(), 100) <= 0)
             continue;
         for (int i = 0; i < count; ++i) {
-            if (!(fds[i].revents & POLLIN))
+            if (!(fds[std::size_t(i)].revents & POLLIN))
                 continue;
             IceAcceptStatus status;
             IceConn ice = IceAcceptConnection(listeners[i], &status);

@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     "README.T", Dos("README.T", "", "")},
                       NameFieldCase{"Long", false, TEditCharCase::ecNormal, 440, 40, "ReadMe.txt",
                                     "ReadMe.txt", Long("ReadMe.txt", "", "")}),
-    [](const auto& info) { return std::string(info.param.kind); });
+    [](const auto& test) { return std::string(test.param.kind); });
 
 // ---------------------------------------------------------------------------------------
 // Add
@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DuplicateCase{"DescriptionInOtherCase", "DOCS", "READ ME first", false},
                       DuplicateCase{"OtherGroup", "TEXT", "Read me first", true},
                       DuplicateCase{"OtherDescription", "DOCS", "Read me later", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(EntryEditingTest, AddOffersTheGroupListAndStartsWithNoGroup) {
     for (const char* name : {"TEXT", "DOCS", "misc"})
@@ -307,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StoredFieldsCase{"FullDescriptionLosesTrailingBlanks", "README", "DOCS",
                                        std::string(190, 'd') + std::string(10, ' '),
                                        Dos("README", "DOCS", std::string(190, 'd'))}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // ---------------------------------------------------------------------------------------
 // Change
@@ -366,7 +366,7 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"Up", 2, "C", {Dos("B", "", "b"), Dos("C", "", "x"), Dos("M", "", "m")}, 1},
         MoveCase{"ToTheTop", 2, "A", {Dos("A", "", "x"), Dos("B", "", "b"), Dos("M", "", "m")}, 0},
         MoveCase{"InPlace", 1, "N", {Dos("B", "", "b"), Dos("N", "", "m"), Dos("X", "", "x")}, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct RejectedChangeCase {
     const char* name;
@@ -425,7 +425,7 @@ INSTANTIATE_TEST_SUITE_P(
             "Cannot change to:\r\"" + Dos("X", "", "x") + "\"\rEntry already exists."},
         RejectedChangeCase{"NameOfBlanks", true, Dos("README", "", "Read me"), Dos("X", "", ""),
                            "  ", "Read me", "Need non-empty Name field"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct OtherCaseCase {
     const char* name;
@@ -460,7 +460,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, StoredInOtherCaseTest,
                                                          Dos("README", "DOCS", "x"),
                                                          {"Docs"},
                                                          Dos("README", "Docs", "x")}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 struct UnlistedGroupCase {
     const char* name;
@@ -497,7 +497,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnlistedGroupTest,
                                            UnlistedGroupCase{"Cleared", "", true, ""},
                                            UnlistedGroupCase{"PickedThenCleared", "DOCS", true,
                                                              ""}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(EntryEditingTest, ChangeAfterAnUnlistedGroupShowsTheNextEntrysOwnGroup) {
     OpenCatalog("cat.qvc", {Dos("A", "OLD", "a"), Dos("B", "", "b")}, {"DOCS"});

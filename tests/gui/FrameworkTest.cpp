@@ -364,9 +364,10 @@ TEST_F(FormCreationTest, ReferenceIsSetBeforeTheCreationHandlerRuns) {
     ASSERT_EQ(CreateLog.size(), 3u);
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(CreateLog[i].form, i);
-        EXPECT_TRUE(CreateLog[i].referenceSet);
-        EXPECT_TRUE(CreateLog[i].firstReachable);
+        const TCreateNote& note = CreateLog[std::size_t(i)];
+        EXPECT_EQ(note.form, i);
+        EXPECT_TRUE(note.referenceSet);
+        EXPECT_TRUE(note.firstReachable);
     }
     EXPECT_EQ(Application.MainForm(), TProbeForm<0>::Global);
     EXPECT_TRUE(script.Boxes.empty());

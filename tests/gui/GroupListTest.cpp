@@ -148,7 +148,7 @@ const NoEditCase NoEditCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, NoEditTest, ::testing::ValuesIn(NoEditCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(GroupListTest, CancelLosesTheEditsAndTheNextOpeningShowsTheOldNames) {
     SetGroups({"DOCS", "TEXT"});
@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AddCase{"LeadingBlanks", "  MISC", {"  MISC", "DOCS"}, 0, {"  MISC", "DOCS"}},
                       AddCase{
                           "TrailingBlanks", "MISC  ", {"DOCS", "MISC  "}, 1, {"DOCS", "MISC  "}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(GroupListTest, OfEqualNamesTheSpellingFirstInTheDialogsListStays) {
     SetGroups({"DOCS"});
@@ -271,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
         UneditedRenameCase{"TrailingBlanksDropped", "MISC  ", "MISC", {"DOCS", "MISC"}},
         UneditedRenameCase{
             "NameLongerThanTheField", "TEXTFILES", "TEXTFILES", {"DOCS", "TEXTFILES"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(GroupListTest, DeleteShowsTheNameAndLeavesNoGroupSelected) {
     SetGroups({"DOCS", "MISC  ", "TEXT"});
@@ -335,7 +335,7 @@ TEST_P(EntriesAloneTest, RenamingOrDeletingAGroupLeavesTheEntriesAlone) {
 INSTANTIATE_TEST_SUITE_P(Cases, EntriesAloneTest,
                          ::testing::Values(EntriesCase{"Rename", true},
                                            EntriesCase{"Delete", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(GroupListTest, DoubleClickOnANameRenamesIt) {
     SetGroups({"DOCS", "TEXT"});
@@ -478,7 +478,7 @@ TEST_P(HintsTest, DialogHintsFollowTheMainWindowsHintsOption) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OnOff, HintsTest, ::testing::Bool(),
-                         [](const auto& info) { return std::string(info.param ? "On" : "Off"); });
+                         [](const auto& test) { return std::string(test.param ? "On" : "Off"); });
 
 // ---------------------------------------------------------------------------------------
 // The list font

@@ -237,7 +237,7 @@ TEST_P(PaletteTest, TheFontDialogsSampleReadsInTheFontsDefaultBlack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Palettes, PaletteTest, ::testing::ValuesIn(Palettes),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& test) { return std::string(test.param.Name); });
 
 } // namespace
 } // namespace qiva::testing

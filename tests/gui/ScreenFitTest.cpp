@@ -181,11 +181,11 @@ TEST_F(ScreenFitTest, ADialogOpensInsideTheScreen) {
 
 TEST_F(ScreenFitTest, TheHelpWindowOpensInsideTheScreen) {
     THelpEngine::Instance().Command(Path("QIVA.HLP"), HELP_INDEX, 0);
-    QWidget* help = nullptr;
+    QWidget* window = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == "HelpWindow" && w->isVisible())
-            help = w;
-    EXPECT_TRUE(OnScreen(help));
+            window = w;
+    EXPECT_TRUE(OnScreen(window));
     THelpEngine::Instance().Command(Path("QIVA.HLP"), HELP_QUIT, 0);
 }
 

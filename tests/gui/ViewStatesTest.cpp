@@ -607,7 +607,7 @@ TEST_P(InSightTest, TheSelectedEntryComesIntoSightAfterAddChangeAndEveryFind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, InSightTest, ::testing::Values(10'000, 1'000'000),
-                         [](const auto& info) { return std::to_string(info.param) + "Entries"; });
+                         [](const auto& test) { return std::to_string(test.param) + "Entries"; });
 
 // ---------------------------------------------------------------------------------------
 // Rows wider than the list

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <numeric>
 #include <random>
@@ -39,7 +40,7 @@ struct SlowTasks {
 };
 
 TEST(ParallelTest, ACallerWithAWaitingHookLeavesTheWorkToThePoolAndIsCalledMeanwhile) {
-    for (const std::size_t count : {1, 2, 8, 40}) {
+    for (const std::size_t count : {1u, 2u, 8u, 40u}) {
         SCOPED_TRACE(count);
         SlowTasks tasks;
         int calls = 0;
@@ -118,6 +119,43 @@ TEST(ParallelTest, FailuresOfTasksAndOfTheHookComeOutOnceEveryTaskHasEnded) {
         EXPECT_EQ(running.load(), 0);
         EXPECT_GE(ended.load(), 1);
     }
+}
+
+// Each count set is the number of threads that take part, the caller's included unless it
+// waits: k tasks that each wait for all k to have started end only when k threads run them.
+TEST(ParallelTest, TheWorkerCountSetIsTheNumberOfThreadsThatWork) {
+    const unsigned before = WorkerCount();
+    for (const bool waits : {false, true})
+        for (const unsigned k : {1u, 2u, 3u, 7u, 16u, 5u, 1u}) {
+            SCOPED_TRACE(testing::Message() << k << (waits ? " waiting" : ""));
+            SetWorkerCount(k);
+            ASSERT_EQ(WorkerCount(), k);
+            std::mutex mutex;
+            std::condition_variable arrived;
+            std::size_t started = 0;
+            bool allMet = true;
+            std::set<std::thread::id> threads;
+            {
+                TProgressScope scope({}, waits ? TProgressWaiting([] {}) : TProgressWaiting());
+                ParallelFor(std::size_t(k), [&](std::size_t) {
+                    std::unique_lock<std::mutex> lock(mutex);
+                    threads.insert(std::this_thread::get_id());
+                    ++started;
+                    arrived.notify_all();
+                    if (!arrived.wait_for(lock, 10s, [&] { return started >= k; }))
+                        allMet = false;
+                });
+                ParallelFor(std::size_t(64) * k, [&](std::size_t) {
+                    std::this_thread::sleep_for(1ms);
+                    std::lock_guard<std::mutex> lock(mutex);
+                    threads.insert(std::this_thread::get_id());
+                });
+            }
+            EXPECT_TRUE(allMet);
+            EXPECT_LE(threads.size(), std::size_t(k));
+            EXPECT_EQ(threads.count(std::this_thread::get_id()), waits ? 0u : 1u);
+        }
+    SetWorkerCount(before);
 }
 
 // A sort whose caller keeps a window alive gives the order it gives otherwise.

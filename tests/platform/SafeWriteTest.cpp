@@ -6,6 +6,7 @@
 #include "platform/base/FileErrors.h"
 #include "platform/base/ReadFile.h"
 #include "platform/base/TextFile.h"
+#include "tests/support/SameLines.h"
 
 #include "tests/support/FileMeta.h"
 
@@ -256,7 +257,7 @@ TEST_F(SafeWriteTest, EveryFailingCallLeavesTheOldFileWholeOrWritesTheNewOne) {
             SetFaultHook([&](TSysCall c) { return counting(c); });
             Write(path, newLines);
             SetFaultHook({});
-            ASSERT_EQ(Slurp(path), newBytes);
+            ASSERT_TRUE(qiva_test::SameLines(Slurp(path), newBytes));
             const int calls = counting.count;
             ASSERT_GT(calls, 10);
 
@@ -295,9 +296,9 @@ TEST_F(SafeWriteTest, EveryFailingCallLeavesTheOldFileWholeOrWritesTheNewOne) {
                     failedSaves.insert(*faults.failed);
                     if (persist)
                         RecoverInterruptedSave(path); // as the next reading does
-                    EXPECT_EQ(Slurp(path), oldBytes);
+                    EXPECT_TRUE(qiva_test::SameLines(Slurp(path), oldBytes));
                 } else {
-                    EXPECT_EQ(Slurp(path), newBytes);
+                    EXPECT_TRUE(qiva_test::SameLines(Slurp(path), newBytes));
                 }
                 if (persist && !error.empty())
                     Write(path, newLines); // the next save clears what this one left
@@ -308,7 +309,7 @@ TEST_F(SafeWriteTest, EveryFailingCallLeavesTheOldFileWholeOrWritesTheNewOne) {
                 EXPECT_EQ(Xattrs(path), attributes);
                 if (road.entries.count("link.qvc")) {
                     EXPECT_EQ(after.st_ino, inode);
-                    EXPECT_EQ(Slurp(Path("link.qvc")), Slurp(path));
+                    EXPECT_TRUE(qiva_test::SameLines(Slurp(Path("link.qvc")), Slurp(path)));
                 }
             }
             for (const TSysCall call : road.mustFailOn)
@@ -425,7 +426,7 @@ TEST_F(SafeWriteTest, WritingBehindIsOnlyARequest) {
     Write(path, lines);
     SetFaultHook({});
     EXPECT_GT(requests, 1);
-    EXPECT_EQ(Slurp(path), Crlf(lines));
+    EXPECT_TRUE(qiva_test::SameLines(Slurp(path), Crlf(lines)));
 }
 
 // Work handed to a save is done once, on the saving thread; a save that fails before its
@@ -442,14 +443,14 @@ TEST_F(SafeWriteTest, WorkWhileFlushingIsDoneOnceTheContentIsWhole) {
     };
     ReplaceFileAtomically(path, content, meanwhile);
     EXPECT_EQ(runs, 1);
-    EXPECT_EQ(Slurp(path), bytes);
+    EXPECT_TRUE(qiva_test::SameLines(Slurp(path), bytes));
 
     runs = 0;
     SetFaultHook([](TSysCall call) { return call == TSysCall::Write ? ENOSPC : 0; });
     EXPECT_THROW(ReplaceFileAtomically(path, content, meanwhile), EWriteError);
     SetFaultHook({});
     EXPECT_EQ(runs, 0);
-    EXPECT_EQ(Slurp(path), bytes);
+    EXPECT_TRUE(qiva_test::SameLines(Slurp(path), bytes));
 }
 
 TEST_F(SafeWriteTest, PermissionsOfFileAndFolderDecide) {

@@ -3,6 +3,7 @@
 #include "platform/base/FileErrors.h"
 #include "platform/base/SystemMemory.h"
 #include "platform/base/TextCompare.h"
+#include "tests/support/SameLines.h"
 
 #include <gtest/gtest.h>
 
@@ -183,7 +184,10 @@ TEST(SortedLines, BulkKeepsThePresentLineOverANewEqualOne) {
 // with folding one byte at a time.
 TEST(CompareText, AgreesWithFoldingByteByByteOnLongTexts) {
     const std::string alphabet = "@AZ[`az{ \x00\x7F\x80\xC1\xDA\xE1\xFA\xFF"s;
-    auto fold = [](unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : int(c); };
+    auto fold = [](char ch) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        return (c >= 'a' && c <= 'z') ? c - 32 : int(c);
+    };
     auto reference = [&](const std::string& a, const std::string& b) {
         for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
             if (fold(a[i]) != fold(b[i]))
@@ -259,7 +263,8 @@ TEST(SortedLines, ManyDeletesKeepTheRest) {
     TSortedLines list(true);
     std::vector<std::string> model;
     for (int i = 0; i < 3000; ++i) {
-        std::string line = std::to_string(i * 7919 % 3000) + std::string(40 + i % 50, 'x');
+        std::string line =
+            std::to_string(i * 7919 % 3000) + std::string(std::size_t(40 + i % 50), 'x');
         list.Add(line);
         model.push_back(line);
     }
@@ -487,9 +492,9 @@ TEST_P(RewriteAllTest, EqualsRewritingOneByOne) {
 INSTANTIATE_TEST_SUITE_P(SortedLines, RewriteAllTest,
                          ::testing::Values("swap halves", "shorten", "lengthen some",
                                            "upper-case head", "widen a column"),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
+                         [](const ::testing::TestParamInfo<std::string>& test) {
                              std::string id;
-                             for (const char c : info.param)
+                             for (const char c : test.param)
                                  if (std::isalnum(static_cast<unsigned char>(c)))
                                      id += c;
                              return id;
@@ -548,7 +553,7 @@ TEST(SortedLines, WriteLinesGivesTheBytesOfWritingThemOneByOne) {
             got.append(piece);
             ++calls;
         });
-        ASSERT_EQ(got, want) << count;
+        ASSERT_TRUE(qiva_test::SameLines(got, want)) << count;
         // Large pieces, not a call per line.
         EXPECT_LT(calls, count / 100 + 2);
     }

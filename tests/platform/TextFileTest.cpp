@@ -2,9 +2,11 @@
 #include "platform/base/TextFile.h"
 #include "platform/base/FileErrors.h"
 #include "platform/base/Progress.h"
+#include "platform/base/SafeWrite.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -197,7 +199,7 @@ TEST_F(TextFileTest, ReadsAsTheRulesSayByteByByte) {
         std::string bytes;
         const std::size_t size = round < 3 ? 3000 : 2 * MiB + 4000;
         while (bytes.size() < size) {
-            const unsigned pick = rng() % 100;
+            const unsigned pick = unsigned(rng() % 100);
             if (pick < 4)
                 bytes += "\r\n";
             else if (pick < 6)
@@ -315,11 +317,24 @@ TEST_F(TextFileTest, KeepsThePermissionBits) {
     }
 }
 
+// A new file gets what the user's umask leaves of 0666, on either road: an unnamed temporary
+// file, or a named one where the file system has no unnamed ones.
 TEST_F(TextFileTest, NewFileFollowsTheUmask) {
-    const mode_t old = ::umask(027);
-    Write(Path("new.qvc"), {"x"});
-    ::umask(old);
-    EXPECT_EQ(Mode(Path("new.qvc")), mode_t(0640));
+    for (const bool unnamed : {true, false})
+        for (const auto& [mask, mode] :
+             {std::pair<mode_t, mode_t>{022, 0644}, {027, 0640}, {002, 0664}, {077, 0600}}) {
+            SCOPED_TRACE(testing::Message()
+                         << (unnamed ? "unnamed" : "named") << ", umask 0" << std::oct << mask);
+            if (!unnamed)
+                SetFaultHook(
+                    [](TSysCall call) { return call == TSysCall::OpenUnnamed ? EOPNOTSUPP : 0; });
+            const mode_t old = ::umask(mask);
+            Write(Path("new.qvc"), {"x"});
+            ::umask(old);
+            SetFaultHook({});
+            EXPECT_EQ(Mode(Path("new.qvc")), mode);
+            fs::remove(Path("new.qvc"));
+        }
 }
 
 TEST_F(TextFileTest, SymbolicLinkStaysALink) {

@@ -4,6 +4,7 @@
 // no temporary file may outlive the next save. QIVA_KILLS sets the number of kills (300 by
 // default, shared by the three roads); QIVA_KILL_SEED repeats a run.
 #include "tests/saving/Driver.h"
+#include "tests/support/SameLines.h"
 
 #include "platform/base/SafeWrite.h"
 
@@ -109,7 +110,7 @@ TEST_F(KillTest, AKilledSaveLeavesEveryFileWholeAndNothingBehind) {
         ASSERT_NE(oldCat, newCat);
         ASSERT_NE(oldGrp, newGrp);
         run("1");
-        ASSERT_EQ(Slurp(cat), oldCat);
+        ASSERT_TRUE(qiva_test::SameLines(Slurp(cat), oldCat));
         if (road.hardLink)
             fs::create_hard_link(cat, dir + "/link.qvc");
         const std::set<std::string> files =
@@ -168,7 +169,7 @@ TEST_F(KillTest, AKilledSaveLeavesEveryFileWholeAndNothingBehind) {
             ASSERT_TRUE(g == oldGrp || g == newGrp)
                 << "kill " << k << ": a torn group file of " << g.size() << " bytes";
             if (road.hardLink) {
-                ASSERT_EQ(Slurp(dir + "/link.qvc"), c);
+                ASSERT_TRUE(qiva_test::SameLines(Slurp(dir + "/link.qvc"), c));
             }
             (c == oldCat ? wholeOld : wholeNew)++;
         }

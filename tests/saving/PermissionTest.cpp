@@ -488,8 +488,8 @@ TEST_P(PermissionTest, SaveAsAnOrdinaryUser) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PermissionTest, ::testing::ValuesIn(Cases),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<Case>& test) {
+                             return std::string(test.param.name);
                          });
 
 } // namespace qiva::testing

@@ -57,6 +57,20 @@ TEST(Trim, RemovesBlanksAtOneEndOnly) {
     });
 }
 
+// The view form trims what StrTrimTrail trims, stays within the text it was given, and cuts
+// nothing: it serves columns of a line, which are within its 255 bytes.
+TEST(Trim, TheViewFormTrimsTheSameBlanksInPlace) {
+    for (const std::string& s :
+         {"abc \t\f"s, "abc\v\n"s, "abc\r  "s, "  a b  "s, " \t "s, "a\0"s, "\xA0 "s, ""s, "x"s}) {
+        SCOPED_TRACE(testing::PrintToString(s));
+        const std::string_view view = StrTrimTrailView(s);
+        EXPECT_EQ(std::string(view), StrTrimTrail(s));
+        EXPECT_EQ(view.data(), s.data());
+    }
+    const std::string past = std::string(300, 'x') + " ";
+    EXPECT_EQ(StrTrimTrailView(past).size(), 300u);
+}
+
 TEST(Trim, CutsItsArgumentTo255First) {
     // The blanks past byte 255 are not part of the text, so the letters before stay.
     const std::string s = std::string(255, 'x') + "  y";

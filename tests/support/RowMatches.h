@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The find commands' test on one row made the plain way, through the field routines and the
+// text routines: what FindRow, which reads the fields where they stand, must agree with.
+#pragma once
+
+#include "core/QivaGlob.h"
+#include "core/RowSearch.h"
+#include "text/QivaStr.h"
+
+#include <string>
+
+namespace qiva_test {
+
+inline bool RowMatches(const std::string& line, const qiva::TRowSearch& search) {
+    std::string field;
+    switch (search.Field) {
+    case qiva::TFindField::fdName:
+        field = qiva::LineFnm(line);
+        break;
+    case qiva::TFindField::fdGroup:
+        field = qiva::LineGrp(line);
+        break;
+    case qiva::TFindField::fdText:
+        field = qiva::LineDsc(line);
+        break;
+    }
+    if (search.UpField)
+        field = qiva::StrUp(field);
+    const std::string key = search.UpKey ? qiva::StrUp(search.Key) : search.Key;
+    switch (search.Test) {
+    case qiva::TFindTest::ftBegins:
+        return qiva::StrFind(field, key) == 1;
+    case qiva::TFindTest::ftContains:
+        return qiva::StrFind(field, key) != 0;
+    case qiva::TFindTest::ftNotBefore:
+        return field.compare(key) >= 0;
+    }
+    return false;
+}
+
+} // namespace qiva_test
