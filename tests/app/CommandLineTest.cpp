@@ -71,11 +71,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "",
                   "only one catalog can be opened, not 'a.qvc' and 'b.qve'"}),
     // Numbered too: "--help" and "-- --help" would be one name.
-    [](const ::testing::TestParamInfo<ParseCase>& info) {
+    [](const ::testing::TestParamInfo<ParseCase>& test) {
         std::string words;
-        for (const std::string& arg : info.param.args)
+        for (const std::string& arg : test.param.args)
             words += arg.empty() ? " empty " : arg + " ";
-        return std::to_string(info.index) + "_" + testkit::CaseName(words);
+        return std::to_string(test.index) + "_" + testkit::CaseName(words);
     });
 
 TEST(AnswerCommandLine, PrintsTheVersionFromTheBuildAndSucceeds) {

@@ -477,7 +477,7 @@ TEST_P(EditHistoryReplayTest, EqualsReplayingTheRemainingSteps) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, EditHistoryReplayTest, ::testing::Range(1, 41),
-                         [](const auto& info) { return "Seed" + std::to_string(info.param); });
+                         [](const auto& test) { return "Seed" + std::to_string(test.param); });
 
 // With order changes between the steps (on entries no two of which are equal but for letter
 // case, which a change of order would give once), the file still equals the replay.

@@ -256,8 +256,8 @@ TEST_P(FileNameOrderTest, ChangeOfKindGivesWhatConvertCatalogAndTheRefillGive) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothKinds, FileNameOrderTest, ::testing::Values(ctDos, ctLong),
-                         [](const auto& info) {
-                             return std::string(info.param == ctDos ? "Dos" : "Long");
+                         [](const auto& test) {
+                             return std::string(test.param == ctDos ? "Dos" : "Long");
                          });
 
 } // namespace

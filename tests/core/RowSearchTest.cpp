@@ -109,9 +109,9 @@ TEST_P(RowSearchTest, FindsTheFirstMatchInALargeList) {
 INSTANTIATE_TEST_SUITE_P(KindsAndOrders, RowSearchTest,
                          ::testing::Combine(::testing::Values(ctDos, ctLong),
                                             ::testing::Values(false, true)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param) == ctDos ? "Dos" : "Long") +
-                                    (std::get<1>(info.param) ? "_ByGroup" : "_ByName");
+                         [](const auto& test) {
+                             return std::string(std::get<0>(test.param) == ctDos ? "Dos" : "Long") +
+                                    (std::get<1>(test.param) ? "_ByGroup" : "_ByName");
                          });
 
 } // namespace qiva

@@ -583,6 +583,6 @@ TEST_P(HistoryReplayTest, TheSavedFileEqualsTheRemainingStepsReplayed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, HistoryReplayTest, ::testing::Range(1, 9),
-                         [](const auto& info) { return "Seed" + std::to_string(info.param); });
+                         [](const auto& test) { return "Seed" + std::to_string(test.param); });
 
 } // namespace qiva::testing
