@@ -24,6 +24,7 @@ TComboBox::TComboBox(TWinParent* parent, TComboStyle style)
     QObject::connect(combo, QOverload<int>::of(&QComboBox::activated), Context(), [this](int) {
         shown_.clear();
         static_cast<QComboBox*>(widget_)->setPlaceholderText(QString());
+        Fire(OnChange);
     });
 }
 

@@ -5,6 +5,7 @@
 #include "platform/ui/ControlWidgets.h"
 #include "platform/ui/QtBridge.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -25,12 +26,37 @@ void LimitTyping(QLineEdit* edit, int maxLength, qsizetype textLength) {
     edit->setMaxLength(int(std::max<qsizetype>(limit, textLength)));
 }
 
+// Esc is the field's own only where someone listens for it; otherwise it goes on to the
+// dialog, which closes.
+class EscapeFilter : public QObject {
+public:
+    EscapeFilter(QObject* parent, const TNotifyEvent& event, std::function<void()> fire)
+        : QObject(parent), event_(event), fire_(std::move(fire)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+            static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier && event_) {
+            if (event->type() == QEvent::KeyPress)
+                fire_();
+            event->accept();
+            return event->type() == QEvent::KeyPress;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    const TNotifyEvent& event_;
+    std::function<void()> fire_;
+};
+
 } // namespace
 
 TEdit::TEdit(TWinParent* parent) : TControl(parent, new QLineEdit(ClientOf(parent))) {
     auto* edit = static_cast<QLineEdit*>(widget_);
     edit->setValidator(new AnsiValidator(edit));
     edit->setMaxLength(32767);
+    QObject::connect(edit, &QLineEdit::textEdited, Context(), [this] { Fire(OnChange); });
+    edit->installEventFilter(new EscapeFilter(edit, OnEscape, [this] { Fire(OnEscape); }));
 }
 
 std::string TEdit::Text() const {

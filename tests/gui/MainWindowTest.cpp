@@ -304,6 +304,8 @@ TEST_F(MainWindowTest, MenuBarShowsEveryItemWithItsShortcutAndEachRunsItsCommand
         {"&Tools > Select a&ll", "", ""},
         {"&Tools > Set &group...", "", "form Set group"},
         {"&Tools > C&opy", "Ctrl+C", ""},
+        {"&Tools > -", "", ""},
+        {"&Tools > Fil&ter", "Ctrl+L", ""},
         {"&Help", "", ""},
         {"&Help > &Index", "F1", "help index"},
         {"&Help > G&eneral information", "", "help topic 20"},
@@ -337,7 +339,7 @@ TEST_F(MainWindowTest, EachShortcutInTheListRunsWhatItsItemRuns) {
     for (const TShownItem& item : MainMenuShown())
         if (!item.shortcut.empty())
             byShortcut[item.shortcut] = Effect([&item] { item.action->trigger(); });
-    ASSERT_EQ(byShortcut.size(), 16u);
+    ASSERT_EQ(byShortcut.size(), 17u);
     const struct {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
@@ -362,6 +364,7 @@ TEST_F(MainWindowTest, EachShortcutInTheListRunsWhatItsItemRuns) {
         {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, "Ctrl+Shift+Z"},
         {Qt::Key_Y, Qt::ControlModifier, "Ctrl+Shift+Z"},
         {Qt::Key_C, Qt::ControlModifier, "Ctrl+C"},
+        {Qt::Key_L, Qt::ControlModifier, "Ctrl+L"},
     };
     std::set<std::string> pressed;
     for (const auto& k : keys) {
@@ -379,11 +382,9 @@ TEST_F(MainWindowTest, F1OnEveryItemOfAMenuOpensThatMenusTopic) {
     const std::map<std::string, int> topics = {{"&File", 41},    {"&Edit", 42},  {"&Search", 43},
                                                {"&Options", 44}, {"&Tools", 60}, {"&Help", 45}};
     // Items beyond the design have topics of their own.
-    const std::map<std::string, int> own = {{"&Edit > &Undo add", 61},
-                                            {"&Edit > &Redo add", 61},
-                                            {"&Tools > Select a&ll", 62},
-                                            {"&Tools > Set &group...", 62},
-                                            {"&Tools > C&opy", 62}};
+    const std::map<std::string, int> own = {
+        {"&Edit > &Undo add", 61},      {"&Edit > &Redo add", 61}, {"&Tools > Select a&ll", 62},
+        {"&Tools > Set &group...", 62}, {"&Tools > C&opy", 62},    {"&Tools > Fil&ter", 63}};
     // A disabled item takes no highlight, so these need a state that enables them: steps to
     // undo and to redo, a row selected.
     SetCatType(ctLong);
@@ -415,7 +416,7 @@ TEST_F(MainWindowTest, F1OnEveryItemOfAMenuOpensThatMenusTopic) {
         for (QMenu* open : item.menus)
             open->hide();
     }
-    EXPECT_EQ(items, 36);
+    EXPECT_EQ(items, 37);
 }
 
 TEST_F(MainWindowTest, ListPopupShowsItsItemsInTwoColumnsAndEachRunsItsCommand) {
