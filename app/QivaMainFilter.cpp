@@ -31,6 +31,8 @@ TMainFilter::TMainFilter(TMainWnd& main) : Bar(&main), StatusCount(&main.StatusB
     TxtFilter.SetName("TxtFilter");
     TxtFilter.SetBounds(50, 3, 300, 22);
     TxtFilter.SetAccessibleName("Filter");
+    // No field holds more; a longer text would only be cut.
+    TxtFilter.SetMaxLength(int(MaxTextLen));
     CmbGroup.SetName("CmbFilterGroup");
     CmbGroup.SetBounds(358, 3, 200, 22);
     CmbGroup.SetAccessibleName("Filter group");
@@ -86,15 +88,24 @@ void TMainWnd::ApplyFilter() {
         key.Groups = TGroupPick::gpOne;
         key.Group = filter.Key.Group;
     }
+    // A letter more looks among the entries shown alone: they hold all it can show.
+    const bool narrowing = ListBox.Filtered() && FilterIsOn(filter.Key) &&
+                           filter.FilteredIn == Layout && Narrows(key, filter.Key);
     filter.Key = key;
     filter.FilteredIn = Layout;
     if (!FilterIsOn(key)) {
         if (ListBox.Filtered())
             ListBox.SetRowFilter({});
     } else {
-        ListBox.SetRowFilter([key](const TSortedLines& lines, std::vector<std::uint32_t>& rows) {
-            FilterRows(lines, key, rows);
-        });
+        ListBox.SetRowFilter(
+            [key](const TSortedLines& lines, std::vector<std::uint32_t>& rows) {
+                FilterRows(lines, key, rows);
+            },
+            narrowing ? TListBox::TRowFilter(
+                            [key](const TSortedLines& lines, std::vector<std::uint32_t>& rows) {
+                                NarrowRows(lines, key, rows);
+                            })
+                      : TListBox::TRowFilter());
     }
     UpdateToolbar();
 }

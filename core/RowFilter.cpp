@@ -41,6 +41,103 @@ bool SameGroup(std::string_view field, const std::string& group) {
     return true;
 }
 
+// The three fields' test in one pass over the line, where they all take letter case alike:
+// every place the key stands is checked to lie within one field, short of its trailing
+// blanks. The same answer as the three tests, reading each byte once.
+class TLineScan {
+public:
+    TLineScan(const std::string& key, bool up) : key_(up ? StrUp(key) : key), up_(up) {
+        const int pos[3] = {Layout.FnmPos, Layout.GrpPos, Layout.DscPos};
+        const int len[3] = {Layout.FnmLen, Layout.GrpLen, Layout.DscLen};
+        for (int f = 0; f < 3; ++f) {
+            begin_[f] = std::size_t(std::max(pos[f], 1) - 1);
+            end_[f] = begin_[f] + std::size_t(std::max(len[f], 0));
+        }
+        if (key_.size() > MaxTextLen)
+            key_.resize(MaxTextLen);
+        if (up)
+            for (const char c : key_)
+                if (c >= 'a' && c <= 'z')
+                    never_ = true;
+    }
+
+    bool operator()(std::string_view line) const {
+        const std::size_t m = key_.size();
+        line = line.substr(0, std::min(line.size(), MaxTextLen));
+        if (never_ || m == 0 || m > line.size())
+            return false;
+        if (!up_) {
+            for (std::size_t at = line.find(key_); at != std::string_view::npos;
+                 at = line.find(key_, at + 1))
+                if (InField(line, at))
+                    return true;
+            return false;
+        }
+        const std::size_t last = line.size() - m;
+        std::size_t i = 0;
+#ifdef __SSE2__
+        const __m128i first = _mm_set1_epi8(key_[0]);
+        const __m128i final = _mm_set1_epi8(key_[m - 1]);
+        for (; i + 15 <= last; i += 16) {
+            const __m128i a =
+                Fold(_mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + i)));
+            const __m128i b =
+                Fold(_mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + i + m - 1)));
+            unsigned mask = unsigned(_mm_movemask_epi8(
+                _mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, final))));
+            while (mask != 0) {
+                const std::size_t at = i + unsigned(__builtin_ctz(mask));
+                if (SameAt(line.data() + at) && InField(line, at))
+                    return true;
+                mask &= mask - 1;
+            }
+        }
+#endif
+        for (; i <= last; ++i)
+            if (SameAt(line.data() + i) && InField(line, i))
+                return true;
+        return false;
+    }
+
+private:
+    bool SameAt(const char* text) const {
+        for (std::size_t k = 0; k < key_.size(); ++k)
+            if (platform::FoldByte(static_cast<unsigned char>(text[k])) !=
+                static_cast<unsigned char>(key_[k]))
+                return false;
+        return true;
+    }
+
+    bool InField(std::string_view line, std::size_t at) const {
+        for (int f = 0; f < 3; ++f) {
+            if (at < begin_[f] || at >= end_[f])
+                continue;
+            std::size_t end = std::min(end_[f], line.size());
+            while (end > begin_[f] && IsBlank(static_cast<unsigned char>(line[end - 1])))
+                --end;
+            return at + key_.size() <= end;
+        }
+        return false;
+    }
+
+#ifdef __SSE2__
+    static __m128i Fold(__m128i x) {
+        const __m128i fromA = _mm_sub_epi8(x, _mm_set1_epi8('a'));
+        const __m128i lower = _mm_cmpeq_epi8(_mm_min_epu8(fromA, _mm_set1_epi8(25)), fromA);
+        return _mm_sub_epi8(x, _mm_and_si128(lower, _mm_set1_epi8(0x20)));
+    }
+#endif
+
+    std::string key_;
+    bool up_;
+    bool never_ = false;
+    std::size_t begin_[3] = {}, end_[3] = {};
+};
+
+// How far ahead a line is asked for: the lines' own read-ahead is too short to hide the
+// wait for lines scattered over memory.
+constexpr std::size_t Ahead = 96;
+
 // Rows are handed out in stretches of this many lines.
 constexpr std::size_t Stretch = 1 << 16;
 
@@ -64,13 +161,22 @@ bool EntryMatches(const std::string& line, const TRowFilterKey& key) {
            RowMatches(line, SearchFor(fdText, key, text));
 }
 
-void FilterRows(const TSortedLines& lines, const TRowFilterKey& key,
-                std::vector<std::uint32_t>& rows) {
-    const std::size_t n = std::size_t(lines.Count());
+namespace {
+
+// The entries of [0, count) whose lines pass, entry(i) naming the i-th, into rows. Each
+// stretch writes its rows where its own place in rows begins, then they move up together:
+// the room never exceeds one index a place, and entry(i) is read before it is written over.
+// The lines prefetch the one a little after each read: prefetch where the entries skip.
+template <class Entry>
+void KeepPassing(const TSortedLines& lines, const TRowFilterKey& key, std::size_t count,
+                 std::vector<std::uint32_t>& rows, const Entry& entry, bool prefetch) {
     const std::string text = KeyText(key);
     const TRowMatcher name(SearchFor(fdName, key, text));
     const TRowMatcher group(SearchFor(fdGroup, key, text));
     const TRowMatcher description(SearchFor(fdText, key, text));
+    // Only the names of a DOS catalog take letter case otherwise than the other fields.
+    const bool onePass = (key.IgnoreCase || BoundSettings().CatType != ctDos);
+    const TLineScan scan(text, key.IgnoreCase);
     const std::string wanted = StrTrimTrail(key.Group);
     const TGroupPick groups = key.Groups;
     const int grpPos = Layout.GrpPos, grpLen = Layout.GrpLen;
@@ -79,20 +185,22 @@ void FilterRows(const TSortedLines& lines, const TRowFilterKey& key,
             return false;
         if (groups == TGroupPick::gpOne && !SameGroup(Column(line, grpPos, grpLen), wanted))
             return false;
-        return text.empty() || name(line) || group(line) || description(line);
+        if (text.empty())
+            return true;
+        return onePass ? scan(line) : name(line) || group(line) || description(line);
     };
-    // Each stretch writes its rows where its lines stand, then they move up together: the
-    // room never exceeds one index a line.
-    rows.resize(n);
-    const std::size_t stretches = (n + Stretch - 1) / Stretch;
+    rows.resize(count);
+    const std::size_t stretches = (count + Stretch - 1) / Stretch;
     std::vector<std::size_t> found(stretches, 0);
     platform::ParallelFor(stretches, [&](std::size_t s) {
-        const std::size_t begin = s * Stretch, end = std::min(n, begin + Stretch);
+        const std::size_t begin = s * Stretch, end = std::min(count, begin + Stretch);
         std::uint32_t* out = rows.data() + begin;
         for (std::size_t i = begin; i < end; ++i) {
-            lines.Prefetch(i + 16);
-            if (passes(lines[int(i)]))
-                *out++ = std::uint32_t(i);
+            const std::uint32_t e = entry(i);
+            if (i + Ahead < end)
+                lines.Prefetch(prefetch ? entry(i + Ahead) : i + Ahead);
+            if (passes(lines[int(e)]))
+                *out++ = e;
         }
         found[s] = std::size_t(out - (rows.data() + begin));
     });
@@ -104,6 +212,32 @@ void FilterRows(const TSortedLines& lines, const TRowFilterKey& key,
         total += found[s];
     }
     rows.resize(total);
+}
+
+} // namespace
+
+void FilterRows(const TSortedLines& lines, const TRowFilterKey& key,
+                std::vector<std::uint32_t>& rows) {
+    KeepPassing(
+        lines, key, std::size_t(lines.Count()), rows,
+        [](std::size_t i) { return std::uint32_t(i); }, false);
+}
+
+void NarrowRows(const TSortedLines& lines, const TRowFilterKey& key,
+                std::vector<std::uint32_t>& rows) {
+    const std::uint32_t* from = rows.data();
+    KeepPassing(
+        lines, key, rows.size(), rows, [from](std::size_t i) { return from[i]; }, true);
+}
+
+bool Narrows(const TRowFilterKey& narrower, const TRowFilterKey& key) {
+    if (narrower.IgnoreCase != key.IgnoreCase)
+        return false;
+    if (key.Groups != TGroupPick::gpAll &&
+        (narrower.Groups != key.Groups ||
+         StrUp(StrTrimTrail(narrower.Group)) != StrUp(StrTrimTrail(key.Group))))
+        return false;
+    return KeyText(narrower).find(KeyText(key)) != std::string::npos;
 }
 
 int FindRowAmong(const TSortedLines& lines, const std::vector<std::uint32_t>& rows, int start,

@@ -34,6 +34,16 @@ bool EntryMatches(const std::string& line, const TRowFilterKey& key);
 void FilterRows(const TSortedLines& lines, const TRowFilterKey& key,
                 std::vector<std::uint32_t>& rows);
 
+// Keeps of rows (ascending) the entries that FilterRows would give: as FilterRows, looking
+// at those lines alone.
+void NarrowRows(const TSortedLines& lines, const TRowFilterKey& key,
+                std::vector<std::uint32_t>& rows);
+
+// True when every entry that key lets through, narrower passes too: narrower's text holds
+// key's, within the same group or where key takes any. The shown entries then hold all that
+// narrower can show.
+bool Narrows(const TRowFilterKey& narrower, const TRowFilterKey& key);
+
 // Of the entries in rows (ascending), the first from start on that the search accepts; -1
 // when none does.
 int FindRowAmong(const TSortedLines& lines, const std::vector<std::uint32_t>& rows, int start,

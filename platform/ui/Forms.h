@@ -316,7 +316,9 @@ public:
     // InsertRows join those shown. Indices given and taken here stay the lines' indices; a
     // filtered-out entry cannot be selected. An empty filter shows every line again.
     using TRowFilter = std::function<void(const TSortedLines&, std::vector<std::uint32_t>&)>;
-    void SetRowFilter(TRowFilter filter);
+    // With narrow, this first time it looks among the entries shown now alone: narrow gets
+    // them and keeps those the filter would show.
+    void SetRowFilter(TRowFilter filter, const TRowFilter& narrow = {});
     bool Filtered() const;
     int ShownCount() const;
     // With a filter, the entries shown, ascending.

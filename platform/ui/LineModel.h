@@ -195,19 +195,22 @@ public:
             endRemoveRows();
     }
 
-    template <class F> void Reset(F change) {
+    // linesChange false: the lines stay as they are (only the rows shown change).
+    template <class F> void Reset(F change, bool linesChange = true) {
         beginResetModel();
         changing_ = true;
         try {
             change();
         } catch (...) {
             changing_ = false;
-            Recount();
+            if (linesChange)
+                Recount();
             endResetModel();
             throw;
         }
         changing_ = false;
-        Recount();
+        if (linesChange)
+            Recount();
         endResetModel();
     }
 

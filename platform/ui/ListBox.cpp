@@ -632,13 +632,19 @@ void TListBox::SetItemHeight(int height) {
     emit impl_->delegate->sizeHintChanged(QModelIndex());
 }
 
-void TListBox::SetRowFilter(TRowFilter filter) {
+void TListBox::SetRowFilter(TRowFilter filter, const TRowFilter& narrow) {
     Quiet quiet(impl_->programmatic);
     const int selected = ItemIndex();
-    impl_->model->Reset([&] {
-        impl_->model->filter = std::move(filter);
-        impl_->model->Refilter();
-    });
+    impl_->model->Reset(
+        [&] {
+            const bool within = narrow && impl_->model->Filtered() && filter;
+            impl_->model->filter = std::move(filter);
+            if (within)
+                narrow(impl_->model->lines, impl_->model->shown);
+            else
+                impl_->model->Refilter();
+        },
+        false);
     SetItemIndex(selected);
 }
 

@@ -204,6 +204,19 @@ TEST_P(RowFilterTest, ManyLinesGiveTheRowsAndFindsOfTheOneByOneLoop) {
             if (EntryMatches(lines.Get(i), key))
                 oneByOne.push_back(std::uint32_t(i));
         ASSERT_EQ(rows, oneByOne);
+        // Looking among the rows of a wider key, or among rows that the key lets through
+        // in part (entries added while it was on), gives the same rows.
+        for (const TRowFilterKey& wider :
+             {TRowFilterKey{"", true, gpAll, ""}, TRowFilterKey{"X", key.IgnoreCase, gpAll, ""}}) {
+            std::vector<std::uint32_t> among;
+            FilterRows(lines, wider, among);
+            among.push_back(std::uint32_t(lines.Count() - 1));
+            among.erase(std::unique(among.begin(), among.end()), among.end());
+            if (!Narrows(key, wider))
+                continue;
+            NarrowRows(lines, key, among);
+            EXPECT_EQ(among, oneByOne) << wider.Text;
+        }
         const TRowSearch search{TFindField::fdText, TFindTest::ftContains, true, true, "zz"};
         for (const int start : {0, 1, 99999, 150000, lines.Count()}) {
             int want = -1;
@@ -215,6 +228,31 @@ TEST_P(RowFilterTest, ManyLinesGiveTheRowsAndFindsOfTheOneByOneLoop) {
             EXPECT_EQ(FindRowAmong(lines, rows, start, search), want) << start;
         }
     }
+}
+
+TEST(RowFilterNarrowsTest, ALongerTextOrAGroupNarrowsOnlyWhereNothingCanComeBack) {
+    const struct {
+        const char* behaviour;
+        TRowFilterKey narrower, key;
+        bool narrows;
+    } cases[] = {
+        {"a letter typed at the end", {"ab", true, gpAll, ""}, {"a", true, gpAll, ""}, true},
+        {"a letter typed at the start", {"ba", true, gpAll, ""}, {"a", true, gpAll, ""}, true},
+        {"a trailing blank changes nothing", {"a ", true, gpAll, ""}, {"a", true, gpAll, ""}, true},
+        {"a letter taken away", {"a", true, gpAll, ""}, {"ab", true, gpAll, ""}, false},
+        {"another text", {"b", true, gpAll, ""}, {"a", true, gpAll, ""}, false},
+        {"case rule changed", {"ab", false, gpAll, ""}, {"a", true, gpAll, ""}, false},
+        {"other letter case, case ignored", {"Ab", true, gpAll, ""}, {"a", true, gpAll, ""}, false},
+        {"a group chosen", {"a", true, gpOne, "DOCS"}, {"a", true, gpAll, ""}, true},
+        {"the same group, in other letters",
+         {"ab", true, gpOne, "docs"},
+         {"a", true, gpOne, "DOCS"},
+         true},
+        {"another group", {"a", true, gpOne, "TOOLS"}, {"a", true, gpOne, "DOCS"}, false},
+        {"all groups again", {"a", true, gpAll, ""}, {"a", true, gpNone, ""}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Narrows(c.narrower, c.key), c.narrows) << c.behaviour;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothOrders, RowFilterTest, ::testing::Values(false, true),
