@@ -44,6 +44,7 @@ TMainFilter::TMainFilter(TMainWnd& main) : Bar(&main), StatusCount(&main.StatusB
     TxtFilter.OnChange = [&main](TComponent*) { main.ApplyFilter(); };
     CmbGroup.OnChange = [&main](TComponent*) { main.ApplyFilter(); };
     TxtFilter.OnEscape = [&main](TComponent*) { main.ClearFilter(); };
+    CmbGroup.OnEscape = [&main](TComponent*) { main.ClearFilter(); };
 }
 
 void TMainWnd::MnuToolsFilterClick(TComponent*) {

@@ -26,6 +26,7 @@ TComboBox::TComboBox(TWinParent* parent, TComboStyle style)
         static_cast<QComboBox*>(widget_)->setPlaceholderText(QString());
         Fire(OnChange);
     });
+    combo->installEventFilter(new EscapeFilter(combo, OnEscape, [this] { Fire(OnEscape); }));
 }
 
 void TComboBox::SetItems(const std::vector<std::string>& items) {

@@ -262,6 +262,8 @@ public:
     void SelectAll();
     // The user picked an item.
     TNotifyEvent OnChange;
+    // Esc pressed on the closed box.
+    TNotifyEvent OnEscape;
 
 private:
     TComboStyle style_;

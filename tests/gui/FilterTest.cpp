@@ -121,6 +121,14 @@ TEST_F(FilterTest, TheGroupDropDownNarrowsToOneGroupOrNone) {
     QTest::keyClick(Field(), Qt::Key_Escape);
     EXPECT_EQ(Groups()->currentIndex(), 0);
     EXPECT_EQ(Shown(), Five);
+    // Esc on the drop-down clears the bar as well.
+    PickGroup("TOOLS");
+    Type("t");
+    ASSERT_EQ(Shown(), std::vector<std::string>{Five[2]});
+    QTest::keyClick(Groups(), Qt::Key_Escape);
+    EXPECT_EQ(Groups()->currentIndex(), 0);
+    EXPECT_EQ(Field()->text(), "");
+    EXPECT_EQ(Shown(), Five);
 
     // A group added in the group list is offered next time the bar looks.
     Main().GroupList->Add("GAMES");
