@@ -84,6 +84,7 @@ TMainWnd::TMainWnd() : TForm(TFormStyle::fsMainWindow) {
                     {&MnuToolsCopy, "MnuToolsCopy"},
                     {&MnuToolsSep4, "MnuToolsSep4"},
                     {&MnuToolsFilter, "MnuToolsFilter"},
+                    {&MnuToolsCompare, "MnuToolsCompare"},
                     {&MnuHelp, "MnuHelp"},
                     {&MnuHelpIndex, "MnuHelpIndex"},
                     {&MnuHelpGeneral, "MnuHelpGeneral"},
@@ -152,7 +153,7 @@ TMainWnd::TMainWnd() : TForm(TFormStyle::fsMainWindow) {
     for (TMenuItem* item :
          {&MnuToolsAddFolder, &MnuToolsSep1, &MnuToolsImportDesc, &MnuToolsExportDesc,
           &MnuToolsSep2, &MnuToolsExportCsv, &MnuToolsSep3, &MnuToolsSelectAll, &MnuToolsSetGroup,
-          &MnuToolsCopy, &MnuToolsSep4, &MnuToolsFilter})
+          &MnuToolsCopy, &MnuToolsSep4, &MnuToolsFilter, &MnuToolsCompare})
         MnuTools.Add(*item);
     MainMenu.Add(MnuHelp);
     for (TMenuItem* item : {&MnuHelpIndex, &MnuHelpGeneral, &MnuHelpMainData, &MnuHelpGroupData,
@@ -279,6 +280,7 @@ TMainWnd::TMainWnd() : TForm(TFormStyle::fsMainWindow) {
         {&MnuToolsSetGroup, nullptr, nullptr, &TMainWnd::MnuToolsSetGroupClick},
         {&MnuToolsCopy, nullptr, nullptr, &TMainWnd::MnuToolsCopyClick},
         {&MnuToolsFilter, nullptr, nullptr, &TMainWnd::MnuToolsFilterClick},
+        {&MnuToolsCompare, nullptr, nullptr, &TMainWnd::MnuToolsCompareClick},
         {&MnuHelpIndex, &BtnHelpInfo, nullptr, &TMainWnd::MnuHelpClick},
         {&MnuHelpGeneral, nullptr, nullptr, &TMainWnd::MnuHelpClick},
         {&MnuHelpMainData, nullptr, nullptr, &TMainWnd::MnuHelpClick},

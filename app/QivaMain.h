@@ -102,6 +102,7 @@ public:
     TMenuItem MnuToolsCopy{"C&opy", "Ctrl+C", hcSelection};
     TMenuItem MnuToolsSep4{"-", "", hcToolsMenu};
     TMenuItem MnuToolsFilter{"Fil&ter", "Ctrl+L", hcFilter};
+    TMenuItem MnuToolsCompare{"Co&mpare with folder...", "", hcCompare};
     TMenuItem MnuHelp{"&Help", "", hcHelpMenu};
     TMenuItem MnuHelpIndex{"&Index", "F1"};
     TMenuItem MnuHelpGeneral{"G&eneral information"};
@@ -317,6 +318,8 @@ public:
     // The fields moved (another order or kind): the filter looks at the lines again.
     void FilterAgain();
     std::unique_ptr<TMainFilter> Filter;
+    // Compare with folder (QivaMainCompare.cpp).
+    void MnuToolsCompareClick(TComponent* Sender);
 
     // Files changed on disk by others (QivaMainDiskWatch.cpp). The stamps of what was read
     // or written under path; forgotten when the catalog shown has no file of its own. True

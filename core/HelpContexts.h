@@ -24,6 +24,8 @@ enum THelpContext : int {
     hcSelection = 62,
     // The filter bar.
     hcFilter = 63,
+    // Compare with folder.
+    hcCompare = 64,
 };
 
 } // namespace qiva

@@ -306,6 +306,7 @@ TEST_F(MainWindowTest, MenuBarShowsEveryItemWithItsShortcutAndEachRunsItsCommand
         {"&Tools > C&opy", "Ctrl+C", ""},
         {"&Tools > -", "", ""},
         {"&Tools > Fil&ter", "Ctrl+L", ""},
+        {"&Tools > Co&mpare with folder...", "", "folder dialog"},
         {"&Help", "", ""},
         {"&Help > &Index", "F1", "help index"},
         {"&Help > G&eneral information", "", "help topic 20"},
@@ -382,9 +383,13 @@ TEST_F(MainWindowTest, F1OnEveryItemOfAMenuOpensThatMenusTopic) {
     const std::map<std::string, int> topics = {{"&File", 41},    {"&Edit", 42},  {"&Search", 43},
                                                {"&Options", 44}, {"&Tools", 60}, {"&Help", 45}};
     // Items beyond the design have topics of their own.
-    const std::map<std::string, int> own = {
-        {"&Edit > &Undo add", 61},      {"&Edit > &Redo add", 61}, {"&Tools > Select a&ll", 62},
-        {"&Tools > Set &group...", 62}, {"&Tools > C&opy", 62},    {"&Tools > Fil&ter", 63}};
+    const std::map<std::string, int> own = {{"&Edit > &Undo add", 61},
+                                            {"&Edit > &Redo add", 61},
+                                            {"&Tools > Select a&ll", 62},
+                                            {"&Tools > Set &group...", 62},
+                                            {"&Tools > C&opy", 62},
+                                            {"&Tools > Fil&ter", 63},
+                                            {"&Tools > Co&mpare with folder...", 64}};
     // A disabled item takes no highlight, so these need a state that enables them: steps to
     // undo and to redo, a row selected.
     SetCatType(ctLong);
@@ -416,7 +421,7 @@ TEST_F(MainWindowTest, F1OnEveryItemOfAMenuOpensThatMenusTopic) {
         for (QMenu* open : item.menus)
             open->hide();
     }
-    EXPECT_EQ(items, 37);
+    EXPECT_EQ(items, 38);
 }
 
 TEST_F(MainWindowTest, ListPopupShowsItsItemsInTwoColumnsAndEachRunsItsCommand) {
