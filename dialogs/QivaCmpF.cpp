@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/QivaCmpF.h"
 
+#include "core/HelpContexts.h"
 #include "core/QivaGlob.h"
 #include "dialogs/DialogStyle.h"
 #include "text/QivaStr.h"
@@ -25,17 +26,22 @@ TDlgCompare::TDlgCompare() : TForm(TFormStyle::fsDialog) {
                     {&BtnAdd, "BtnAdd"},
                     {&CloseBtn, "CloseBtn"}});
     SetUpDialog(*this, "Compare with folder", 800, 520);
+    SetHelpContext(hcCompare);
     LblFolder.SetBounds(8, 8, 784, 16);
     LblMissing.SetBounds(8, 32, 784, 16);
     LblMissing.SetFocusControl(&Missing);
     Missing.SetBounds(8, 50, 784, 180);
     Missing.SetColumns({{"Name", 300}, {"Group", 90}, {"Note", 360}});
     Missing.OnCell = [this](int row, int column) {
-        const TShownEntry& e = entries_[std::size_t(row)];
-        return column == 0 ? e.Name : column == 1 ? e.Group : e.Note;
+        const TMissingEntry& e = entries_[std::size_t(row)];
+        if (column == 2)
+            return e.CaseOnly.empty() ? std::string()
+                                      : "a file differs in letter case: " + e.CaseOnly;
+        const std::string line = lines_->Get(e.Row);
+        return StrTrimTrail(column == 0 ? LineFnm(line) : LineGrp(line));
     };
     Missing.OnMark = [this](int row) {
-        return entries_[std::size_t(row)].Note.empty() ? TRowMark::rmNormal : TRowMark::rmWarn;
+        return entries_[std::size_t(row)].CaseOnly.empty() ? TRowMark::rmNormal : TRowMark::rmWarn;
     };
     LblUnlisted.SetBounds(8, 242, 784, 16);
     LblUnlisted.SetFocusControl(&Unlisted);
@@ -64,13 +70,8 @@ TDlgCompare::TDlgCompare() : TForm(TFormStyle::fsDialog) {
 void TDlgCompare::Prepare(const platform::TSortedLines& lines,
                           const std::vector<TFolderFile>& files,
                           const TFolderComparison& comparison, const std::string& folder) {
-    entries_.clear();
-    for (const TMissingEntry& m : comparison.Missing) {
-        const std::string line = lines.Get(m.Row);
-        entries_.push_back(
-            {m.Row, StrTrimTrail(LineFnm(line)), StrTrimTrail(LineGrp(line)),
-             m.CaseOnly.empty() ? std::string() : "a file differs in letter case: " + m.CaseOnly});
-    }
+    lines_ = &lines;
+    entries_ = comparison.Missing;
     files_.clear();
     for (const std::size_t i : comparison.Unlisted)
         files_.push_back(files[i]);

@@ -48,11 +48,10 @@ public:
     const TFolderFile* SelectedFile() const;
 
 private:
-    struct TShownEntry {
-        int Row;
-        std::string Name, Group, Note;
-    };
-    std::vector<TShownEntry> entries_;
+    // The rows' texts are read from the lines when shown: the lines stay as they are while
+    // the dialog is open.
+    const platform::TSortedLines* lines_ = nullptr;
+    std::vector<TMissingEntry> entries_;
     std::vector<TFolderFile> files_;
 };
 
