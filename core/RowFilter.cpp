@@ -189,6 +189,14 @@ void KeepPassing(const TSortedLines& lines, const TRowFilterKey& key, std::size_
             return true;
         return onePass ? scan(line) : name(line) || group(line) || description(line);
     };
+    // Room for one index a line, never more: a vector would grow by more than asked.
+    if (rows.capacity() < count) {
+        rows.reserve(count);
+    } else if (rows.capacity() > count + count / 8 + 1024 && rows.data() != nullptr &&
+               count > rows.size()) {
+        std::vector<std::uint32_t>().swap(rows);
+        rows.reserve(count);
+    }
     rows.resize(count);
     const std::size_t stretches = (count + Stretch - 1) / Stretch;
     std::vector<std::size_t> found(stretches, 0);

@@ -72,8 +72,10 @@ public:
                 ++j;
             e += std::uint32_t(j);
         }
-        // Merged from the back, in place.
+        // Merged from the back, in place; room for one index an entry, never more.
         std::size_t a = shown.size(), b = rows.size();
+        if (shown.capacity() < a + b)
+            shown.reserve(std::max<std::size_t>(a + b, std::size_t(lines.Count())));
         shown.resize(a + b);
         for (std::size_t out = a + b; out > 0; --out) {
             if (b > 0 && (a == 0 || std::uint32_t(rows[b - 1]) > shown[a - 1]))
