@@ -3,6 +3,7 @@
 
 #include "app/QivaMain.h"
 #include "dialogs/QivaAbou.h"
+#include "dialogs/QivaCmpF.h"
 #include "dialogs/QivaDNew.h"
 #include "dialogs/QivaEAdd.h"
 #include "dialogs/QivaEchg.h"
@@ -41,6 +42,7 @@ void CreateAllForms() {
     Application.CreateForm(DlgAddFiles);
     Application.CreateForm(DlgNewDesc);
     Application.CreateForm(DlgSetGroup);
+    Application.CreateForm(DlgCompare);
 }
 
 void ForgetAllForms() {
@@ -59,6 +61,7 @@ void ForgetAllForms() {
     DlgAddFiles = nullptr;
     DlgNewDesc = nullptr;
     DlgSetGroup = nullptr;
+    DlgCompare = nullptr;
 }
 
 } // namespace qiva

@@ -4,6 +4,7 @@
 
 #include "app/QivaMainDiskWatch.h"
 #include "app/QivaMainExtras.h"
+#include "app/QivaMainFilter.h"
 #include "dialogs/Glyphs.h"
 #include "platform/ui/Application.h"
 
@@ -81,6 +82,9 @@ TMainWnd::TMainWnd() : TForm(TFormStyle::fsMainWindow) {
                     {&MnuToolsSelectAll, "MnuToolsSelectAll"},
                     {&MnuToolsSetGroup, "MnuToolsSetGroup"},
                     {&MnuToolsCopy, "MnuToolsCopy"},
+                    {&MnuToolsSep4, "MnuToolsSep4"},
+                    {&MnuToolsFilter, "MnuToolsFilter"},
+                    {&MnuToolsCompare, "MnuToolsCompare"},
                     {&MnuHelp, "MnuHelp"},
                     {&MnuHelpIndex, "MnuHelpIndex"},
                     {&MnuHelpGeneral, "MnuHelpGeneral"},
@@ -146,9 +150,10 @@ TMainWnd::TMainWnd() : TForm(TFormStyle::fsMainWindow) {
           &MnuOptionsStatusBar, &MnuOptionsHints, &MnuOptionsSavePos, &MnuOptionsFont})
         MnuOptions.Add(*item);
     MainMenu.Add(MnuTools);
-    for (TMenuItem* item : {&MnuToolsAddFolder, &MnuToolsSep1, &MnuToolsImportDesc,
-                            &MnuToolsExportDesc, &MnuToolsSep2, &MnuToolsExportCsv, &MnuToolsSep3,
-                            &MnuToolsSelectAll, &MnuToolsSetGroup, &MnuToolsCopy})
+    for (TMenuItem* item :
+         {&MnuToolsAddFolder, &MnuToolsSep1, &MnuToolsImportDesc, &MnuToolsExportDesc,
+          &MnuToolsSep2, &MnuToolsExportCsv, &MnuToolsSep3, &MnuToolsSelectAll, &MnuToolsSetGroup,
+          &MnuToolsCopy, &MnuToolsSep4, &MnuToolsFilter, &MnuToolsCompare})
         MnuTools.Add(*item);
     MainMenu.Add(MnuHelp);
     for (TMenuItem* item : {&MnuHelpIndex, &MnuHelpGeneral, &MnuHelpMainData, &MnuHelpGroupData,
@@ -274,6 +279,8 @@ TMainWnd::TMainWnd() : TForm(TFormStyle::fsMainWindow) {
         {&MnuToolsSelectAll, nullptr, nullptr, &TMainWnd::MnuToolsSelectAllClick},
         {&MnuToolsSetGroup, nullptr, nullptr, &TMainWnd::MnuToolsSetGroupClick},
         {&MnuToolsCopy, nullptr, nullptr, &TMainWnd::MnuToolsCopyClick},
+        {&MnuToolsFilter, nullptr, nullptr, &TMainWnd::MnuToolsFilterClick},
+        {&MnuToolsCompare, nullptr, nullptr, &TMainWnd::MnuToolsCompareClick},
         {&MnuHelpIndex, &BtnHelpInfo, nullptr, &TMainWnd::MnuHelpClick},
         {&MnuHelpGeneral, nullptr, nullptr, &TMainWnd::MnuHelpClick},
         {&MnuHelpMainData, nullptr, nullptr, &TMainWnd::MnuHelpClick},
@@ -298,6 +305,7 @@ TMainWnd::TMainWnd() : TForm(TFormStyle::fsMainWindow) {
     Extras = std::make_unique<TMainExtras>(*this);
     OnDisk = std::make_unique<TCatalogOnDisk>([this] { FilesChangedOnDisk(); });
     Extras->SetUpManyRows(*this);
+    Filter = std::make_unique<TMainFilter>(*this);
     NameForScreenReaders();
 }
 

@@ -38,6 +38,7 @@ using platform::TStringList;
 
 class TEntryForm;
 class TMainExtras;
+class TMainFilter;
 struct TCatalogOnDisk;
 struct TCheckedText;
 enum class TPickMode;
@@ -99,6 +100,9 @@ public:
     TMenuItem MnuToolsSelectAll{"Select a&ll", "", hcSelection};
     TMenuItem MnuToolsSetGroup{"Set &group...", "", hcSelection};
     TMenuItem MnuToolsCopy{"C&opy", "Ctrl+C", hcSelection};
+    TMenuItem MnuToolsSep4{"-", "", hcToolsMenu};
+    TMenuItem MnuToolsFilter{"Fil&ter", "Ctrl+L", hcFilter};
+    TMenuItem MnuToolsCompare{"Co&mpare with folder...", "", hcCompare};
     TMenuItem MnuHelp{"&Help", "", hcHelpMenu};
     TMenuItem MnuHelpIndex{"&Index", "F1"};
     TMenuItem MnuHelpGeneral{"G&eneral information"};
@@ -302,6 +306,20 @@ public:
     void ShowSelectionCount();
     // What a screen reader tells of the list and the header (QivaMainAccessibility.cpp).
     void NameForScreenReaders();
+
+    // The filter bar (QivaMainFilter.cpp): the list shows the entries that match what is
+    // typed, until the next keystroke leaving those that commands added or changed.
+    void MnuToolsFilterClick(TComponent* Sender);
+    void ApplyFilter();
+    // Esc in the bar: every entry shown again, the focus on the list.
+    void ClearFilter();
+    // The drop-down's groups and the status bar's count, after every command.
+    void UpdateFilterBar();
+    // The fields moved (another order or kind): the filter looks at the lines again.
+    void FilterAgain();
+    std::unique_ptr<TMainFilter> Filter;
+    // Compare with folder (QivaMainCompare.cpp).
+    void MnuToolsCompareClick(TComponent* Sender);
 
     // Files changed on disk by others (QivaMainDiskWatch.cpp). The stamps of what was read
     // or written under path; forgotten when the catalog shown has no file of its own. True

@@ -2,6 +2,8 @@
 // Find name, Find group, Find text and Find again.
 #include "app/QivaMain.h"
 
+#include "core/RowFilter.h"
+
 #include "dialogs/QivaSGrp.h"
 #include "dialogs/QivaSfnm.h"
 #include "dialogs/QivaStxt.h"
@@ -29,6 +31,9 @@ using enum TFindTest;
 } // namespace
 
 int TMainWnd::FindRow(int start, const TRowSearch& search) {
+    // With the filter on, the finds look at the entries shown.
+    if (ListBox.Filtered())
+        return FindRowAmong(ListBox.Lines(), ListBox.ShownRows(), start, search);
     return qiva::FindRow(ListBox.Lines(), start, search);
 }
 

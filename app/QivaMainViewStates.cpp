@@ -27,6 +27,7 @@ void TMainWnd::FileDialogDefaults(const std::string& defaultExt, int filterIndex
 
 void TMainWnd::HeaderCaption(const std::string& caption) {
     Header.SetCaption(caption);
+    FilterAgain();
 }
 
 void TMainWnd::ApplySettings() {
@@ -56,6 +57,7 @@ void TMainWnd::ApplySettings() {
 
 void TMainWnd::UpdateToolbar() {
     ShowSelectionCount();
+    UpdateFilterBar();
     if (!Settings.Toolbar)
         return;
     BtnEditChange.SetEnabled(CanChange());

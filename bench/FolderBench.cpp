@@ -2,6 +2,8 @@
 // Times Tools, Add from folder on a folder of many files, as a user meets it: from choosing
 // the folder to the dialog shown with every file listed, marked and flagged; then OK adding
 // them all. The catalog holds as many entries already, half of them the folder's names.
+// Then Tools, Compare with folder against a catalog of ten times as many entries, half the
+// folder's names among them: from choosing the folder to the dialog shown with both tables.
 //
 //   qiva_folder_bench [--files 100000] [--repeat 3] [--kind dos|long]
 //
@@ -9,6 +11,7 @@
 #include "app/AllForms.h"
 #include "app/QivaMain.h"
 #include "core/FolderFiles.h"
+#include "dialogs/QivaCmpF.h"
 #include "dialogs/QivaFAdd.h"
 #include "platform/ui/Application.h"
 #include "tests/support/HelpRecorder.h"
@@ -126,10 +129,37 @@ int main(int argc, char** argv) {
         }
         main.Modified = false;
     }
+    double bestCompare = 1e9;
+    const int entries = files * 10;
+    (dos ? main.MnuFileNewDos : main.MnuFileNewLng).Click();
+    main.ListBox.AddBulk([&](const std::function<void(std::string_view)>& add) {
+        for (int i = 0; i < files; i += 2)
+            add(MakeLine(dos ? "F" + FileName(i, dos).substr(1, 6) : FileName(i, dos), "", "d"));
+        for (int i = 0; i < entries - (files + 1) / 2; ++i)
+            add(MakeLine("OTHER" + std::to_string(i), "", ""));
+    });
+    for (int round = 0; round < repeat; ++round) {
+        Clock::time_point shown;
+        script.Folder(dir);
+        script.Modal([&](TForm&) {
+            shown = Clock::now();
+            return int(mrCancel);
+        });
+        const Clock::time_point start = Clock::now();
+        main.MnuToolsCompare.Click();
+        bestCompare = std::min(bestCompare, Seconds(start, shown));
+        if (!script.Failures.empty() || DlgCompare->Unlisted.RowCount() != files / 2) {
+            std::fprintf(stderr, "qiva_folder_bench: the comparison did not run as expected\n");
+            return 1;
+        }
+    }
+    main.Modified = false;
     std::printf("%-28s %8s %10s\n", "operation", "files", "seconds");
     std::printf("%-28s %8d %10.3f\n", "list the folder", files, bestList);
     std::printf("%-28s %8d %10.3f\n", "choose folder to dialog", files, bestShown);
     std::printf("%-28s %8d %10.3f\n", "OK to all added", files, bestAdd);
+    std::printf("%-28s %8d %10.3f   (against %d entries)\n", "compare, folder to dialog", files,
+                bestCompare, main.ListBox.Count());
     Application.DestroyForms();
     ForgetAllForms();
     std::filesystem::remove_all(dir);

@@ -22,6 +22,10 @@ enum THelpContext : int {
     // Undo and Redo, and the commands on many selected entries.
     hcUndo = 61,
     hcSelection = 62,
+    // The filter bar.
+    hcFilter = 63,
+    // Compare with folder.
+    hcCompare = 64,
 };
 
 } // namespace qiva

@@ -24,7 +24,9 @@ TComboBox::TComboBox(TWinParent* parent, TComboStyle style)
     QObject::connect(combo, QOverload<int>::of(&QComboBox::activated), Context(), [this](int) {
         shown_.clear();
         static_cast<QComboBox*>(widget_)->setPlaceholderText(QString());
+        Fire(OnChange);
     });
+    combo->installEventFilter(new EscapeFilter(combo, OnEscape, [this] { Fire(OnEscape); }));
 }
 
 void TComboBox::SetItems(const std::vector<std::string>& items) {

@@ -8,6 +8,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QObject>
 #include <QPoint>
@@ -112,6 +113,29 @@ private:
     }
 
     QWidget* field_;
+};
+
+// Esc is the field's own only where someone listens for it; otherwise it goes on to the
+// dialog, which closes.
+class EscapeFilter : public QObject {
+public:
+    EscapeFilter(QObject* parent, const TNotifyEvent& event, std::function<void()> fire)
+        : QObject(parent), event_(event), fire_(std::move(fire)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+            static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier && event_) {
+            if (event->type() == QEvent::KeyPress)
+                fire_();
+            event->accept();
+            return event->type() == QEvent::KeyPress;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    const TNotifyEvent& event_;
+    std::function<void()> fire_;
 };
 
 } // namespace platform

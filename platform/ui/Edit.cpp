@@ -31,6 +31,8 @@ TEdit::TEdit(TWinParent* parent) : TControl(parent, new QLineEdit(ClientOf(paren
     auto* edit = static_cast<QLineEdit*>(widget_);
     edit->setValidator(new AnsiValidator(edit));
     edit->setMaxLength(32767);
+    QObject::connect(edit, &QLineEdit::textEdited, Context(), [this] { Fire(OnChange); });
+    edit->installEventFilter(new EscapeFilter(edit, OnEscape, [this] { Fire(OnEscape); }));
 }
 
 std::string TEdit::Text() const {

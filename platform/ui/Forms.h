@@ -230,6 +230,10 @@ public:
     void SetCharCase(TEditCharCase charCase);
     TEditCharCase CharCase() const { return charCase_; }
     void SelectAll();
+    // The user changed the text.
+    TNotifyEvent OnChange;
+    // Esc pressed in the field.
+    TNotifyEvent OnEscape;
 
 private:
     int maxLength_ = 0;
@@ -256,6 +260,10 @@ public:
     void SetText(const std::string& text);
     void SetDropDownCount(int count);
     void SelectAll();
+    // The user picked an item.
+    TNotifyEvent OnChange;
+    // Esc pressed on the closed box.
+    TNotifyEvent OnEscape;
 
 private:
     TComboStyle style_;
@@ -305,6 +313,19 @@ public:
     // What a screen reader says for a row: its fields by name, where the line has them.
     void SetRowText(std::function<std::string(const std::string& line)> text);
 
+    // Shows the entries whose indices filter puts in its vector (ascending) alone; it is
+    // called now and whenever the lines change all at once. Entries added one by one or by
+    // InsertRows join those shown. Indices given and taken here stay the lines' indices; a
+    // filtered-out entry cannot be selected. An empty filter shows every line again.
+    using TRowFilter = std::function<void(const TSortedLines&, std::vector<std::uint32_t>&)>;
+    // With narrow, this first time it looks among the entries shown now alone: narrow gets
+    // them and keeps those the filter would show.
+    void SetRowFilter(TRowFilter filter, const TRowFilter& narrow = {});
+    bool Filtered() const;
+    int ShownCount() const;
+    // With a filter, the entries shown, ascending.
+    const std::vector<std::uint32_t>& ShownRows() const;
+
     // Many rows at once: Shift or Ctrl with the arrows and clicks, Ctrl+Space.
     void SetMultiSelect(bool multi);
     // The selected rows as runs [first, last], ascending, none touching another.
@@ -320,6 +341,8 @@ public:
 
 private:
     void FontChanged() override;
+    // The selection as runs of rows shown.
+    std::vector<std::pair<int, int>> SelectedRowRuns() const;
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -35,20 +35,84 @@ public:
     TSortedLines lines{true};
     std::function<std::string(const std::string&)> rowText;
 
+    // A filter shows the lines of some entries only: rows are then places in `shown`, which
+    // holds those entries' indices in the lines, ascending. Entries added or changed while
+    // it is on join it, so the user sees what was done, until the filter is made again.
+    using TFilter = std::function<void(const TSortedLines&, std::vector<std::uint32_t>&)>;
+    TFilter filter;
+    std::vector<std::uint32_t> shown;
+    bool Filtered() const { return bool(filter); }
+    int Entry(int row) const { return Filtered() ? int(shown[std::size_t(row)]) : row; }
+    // The row that shows an entry; -1 when it is filtered out.
+    int RowOf(int entry) const {
+        if (!Filtered())
+            return entry;
+        const auto at = std::lower_bound(shown.begin(), shown.end(), std::uint32_t(entry));
+        return at != shown.end() && *at == std::uint32_t(entry) ? int(at - shown.begin()) : -1;
+    }
+    // The first row showing an entry at or after the given one.
+    int RowFrom(int entry) const {
+        return Filtered() ? int(std::lower_bound(shown.begin(), shown.end(), std::uint32_t(entry)) -
+                                shown.begin())
+                          : entry;
+    }
+    void Refilter() {
+        if (Filtered())
+            filter(lines, shown);
+        else
+            std::vector<std::uint32_t>().swap(shown);
+    }
+    // The lines went to rows (ascending, in the list that results): they join what is shown.
+    void ShownInserted(const std::vector<int>& rows) {
+        if (!Filtered() || rows.empty())
+            return;
+        std::size_t j = 0;
+        for (std::uint32_t& e : shown) {
+            while (j < rows.size() && std::size_t(rows[j]) - j <= e)
+                ++j;
+            e += std::uint32_t(j);
+        }
+        // Merged from the back, in place; room for one index an entry, never more.
+        std::size_t a = shown.size(), b = rows.size();
+        if (shown.capacity() < a + b)
+            shown.reserve(std::max<std::size_t>(a + b, std::size_t(lines.Count())));
+        shown.resize(a + b);
+        for (std::size_t out = a + b; out > 0; --out) {
+            if (b > 0 && (a == 0 || std::uint32_t(rows[b - 1]) > shown[a - 1]))
+                shown[out - 1] = std::uint32_t(rows[--b]);
+            else
+                shown[out - 1] = shown[--a];
+        }
+    }
+    // The rows (ascending, in the list as it was) went.
+    void ShownDeleted(const std::vector<int>& rows) {
+        if (!Filtered() || rows.empty())
+            return;
+        std::size_t j = 0, out = 0;
+        for (const std::uint32_t e : shown) {
+            while (j < rows.size() && std::uint32_t(rows[j]) < e)
+                ++j;
+            if (j < rows.size() && std::uint32_t(rows[j]) == e)
+                continue;
+            shown[out++] = e - std::uint32_t(j);
+        }
+        shown.resize(out);
+    }
+
     // While the lines change in one go, other cores may be moving them: the window, painted
     // meanwhile, sees no rows.
     int rowCount(const QModelIndex& parent) const override {
-        return parent.isValid() || changing_ ? 0 : lines.Count();
+        return parent.isValid() || changing_ ? 0 : Filtered() ? int(shown.size()) : lines.Count();
     }
 
     QVariant data(const QModelIndex& index, int role) const override {
         if (changing_)
             return {};
-        if (role == Qt::DisplayRole && index.row() >= 0 && index.row() < lines.Count())
-            return FromAnsi(lines.Get(index.row()));
-        if (role == Qt::AccessibleTextRole && rowText && index.row() >= 0 &&
-            index.row() < lines.Count())
-            return FromAnsi(rowText(lines.Get(index.row())));
+        const int rows = Filtered() ? int(shown.size()) : lines.Count();
+        if (role == Qt::DisplayRole && index.row() >= 0 && index.row() < rows)
+            return FromAnsi(lines.Get(Entry(index.row())));
+        if (role == Qt::AccessibleTextRole && rowText && index.row() >= 0 && index.row() < rows)
+            return FromAnsi(rowText(lines.Get(Entry(index.row()))));
         return {};
     }
 
@@ -83,6 +147,15 @@ public:
                     return false;
             return true;
         };
+        if (Filtered()) {
+            const std::size_t n = shown.size(), from = std::size_t(start.row());
+            for (std::size_t k = 0; k < n; ++k) {
+                const std::size_t row = (from + k) % n;
+                if (begins(lines[int(shown[row])]))
+                    return {index(int(row), start.column())};
+            }
+            return {};
+        }
         const int from = start.row();
         int row = lines.FindFrom(from, begins);
         if (row < 0 && from > 0) {
@@ -97,28 +170,37 @@ public:
 
     void Insert(int row, std::string_view line) {
         ++generation_;
-        beginInsertRows(QModelIndex(), row, row);
+        const int at = RowFrom(row);
+        beginInsertRows(QModelIndex(), at, at);
         lines.Add(line);
         Count(line.size(), +1);
+        ShownInserted({row});
         endInsertRows();
     }
 
     void InsertAt(int row, std::string_view line) {
-        beginInsertRows(QModelIndex(), row, row);
+        const int at = RowFrom(row);
+        beginInsertRows(QModelIndex(), at, at);
         lines.InsertRows({row}, [line](std::size_t) { return line; });
         Count(line.size(), +1);
+        ShownInserted({row});
         endInsertRows();
     }
 
     void Remove(int row) {
         ++generation_;
-        beginRemoveRows(QModelIndex(), row, row);
+        const int at = RowOf(row);
+        if (at >= 0)
+            beginRemoveRows(QModelIndex(), at, at);
         Count(lines[row].size(), -1);
         lines.Delete(row);
-        endRemoveRows();
+        ShownDeleted({row});
+        if (at >= 0)
+            endRemoveRows();
     }
 
-    template <class F> void Reset(F change) {
+    // linesChange false: the lines stay as they are (only the rows shown change).
+    template <class F> void Reset(F change, bool linesChange = true) {
         ++generation_;
         beginResetModel();
         changing_ = true;
@@ -127,13 +209,15 @@ public:
         } catch (...) {
             changing_ = false;
             ++generation_;
-            Recount();
+            if (linesChange)
+                Recount();
             endResetModel();
             throw;
         }
         changing_ = false;
         ++generation_;
-        Recount();
+        if (linesChange)
+            Recount();
         endResetModel();
     }
 

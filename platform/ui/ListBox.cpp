@@ -439,13 +439,19 @@ void TListBox::Delete(int index) {
 
 void TListBox::Clear() {
     Quiet quiet(impl_->programmatic);
-    impl_->model->Reset([&] { impl_->model->lines.Clear(); });
+    impl_->model->Reset([&] {
+        impl_->model->lines.Clear();
+        impl_->model->Refilter();
+    });
 }
 
 void TListBox::AddBulk(
     const std::function<void(const std::function<void(std::string_view)>&)>& source) {
     Quiet quiet(impl_->programmatic);
-    impl_->model->Reset([&] { impl_->model->lines.AddBulk(source); });
+    impl_->model->Reset([&] {
+        impl_->model->lines.AddBulk(source);
+        impl_->model->Refilter();
+    });
 }
 
 int TListBox::IndexOf(const std::string& line) const {
@@ -461,12 +467,16 @@ void TListBox::TakeLines(TSortedLines& from) {
     impl_->model->Reset([&] {
         impl_->model->lines.Clear();
         impl_->model->lines.Swap(from);
+        impl_->model->Refilter();
     });
 }
 
 void TListBox::EditLines(const std::function<void(TSortedLines&)>& change) {
     Quiet quiet(impl_->programmatic);
-    impl_->model->Reset([&] { change(impl_->model->lines); });
+    impl_->model->Reset([&] {
+        change(impl_->model->lines);
+        impl_->model->Refilter();
+    });
 }
 
 int TListBox::ItemIndex() const {
@@ -474,7 +484,7 @@ int TListBox::ItemIndex() const {
     QItemSelectionModel* selection = impl_->view->selectionModel();
     const QModelIndex current = selection->currentIndex();
     if (current.isValid() && selection->isSelected(current))
-        return current.row();
+        return impl_->model->Entry(current.row());
     const std::vector<std::pair<int, int>> runs = SelectedRuns();
     return runs.empty() ? -1 : runs.front().first;
 }
@@ -482,11 +492,12 @@ int TListBox::ItemIndex() const {
 void TListBox::SetItemIndex(int index) {
     Quiet quiet(impl_->programmatic);
     QItemSelectionModel* selection = impl_->view->selectionModel();
-    if (index < 0 || index >= Count()) {
+    const int row = index < 0 || index >= Count() ? -1 : impl_->model->RowOf(index);
+    if (row < 0) {
         selection->clear();
         return;
     }
-    const QModelIndex at = impl_->model->index(index);
+    const QModelIndex at = impl_->model->index(row);
     selection->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
     impl_->view->ScrollToWhenLaidOut(at);
 }
@@ -497,6 +508,23 @@ void TListBox::SetMultiSelect(bool multi) {
 }
 
 std::vector<std::pair<int, int>> TListBox::SelectedRuns() const {
+    const std::vector<std::pair<int, int>> rows = SelectedRowRuns();
+    if (!impl_->model->Filtered())
+        return rows;
+    // Rows next to each other may show entries far apart.
+    std::vector<std::pair<int, int>> runs;
+    for (const auto& [first, last] : rows)
+        for (int row = first; row <= last; ++row) {
+            const int entry = impl_->model->Entry(row);
+            if (!runs.empty() && runs.back().second + 1 == entry)
+                runs.back().second = entry;
+            else
+                runs.emplace_back(entry, entry);
+        }
+    return runs;
+}
+
+std::vector<std::pair<int, int>> TListBox::SelectedRowRuns() const {
     std::vector<std::pair<int, int>> runs;
     for (const QItemSelectionRange& range : impl_->view->selectionModel()->selection())
         if (range.isValid())
@@ -513,25 +541,33 @@ std::vector<std::pair<int, int>> TListBox::SelectedRuns() const {
 
 int TListBox::SelCount() const {
     int count = 0;
-    for (const auto& [first, last] : SelectedRuns())
+    for (const auto& [first, last] : SelectedRowRuns())
         count += last - first + 1;
     return count;
 }
 
 void TListBox::SelectAll() {
-    if (Count() == 0)
+    const int rows = ShownCount();
+    if (rows == 0)
         return;
     QItemSelectionModel* selection = impl_->view->selectionModel();
     const QModelIndex current = selection->currentIndex();
-    selection->select(QItemSelection(impl_->model->index(0), impl_->model->index(Count() - 1)),
+    selection->select(QItemSelection(impl_->model->index(0), impl_->model->index(rows - 1)),
                       QItemSelectionModel::ClearAndSelect);
     if (!current.isValid())
         selection->setCurrentIndex(impl_->model->index(0), QItemSelectionModel::NoUpdate);
 }
 
-void TListBox::SelectRows(const std::vector<int>& rows) {
+void TListBox::SelectRows(const std::vector<int>& entries) {
     Quiet quiet(impl_->programmatic);
     QItemSelectionModel* selection = impl_->view->selectionModel();
+    std::vector<int> rows;
+    if (!impl_->model->Filtered())
+        rows = entries;
+    else
+        for (const int entry : entries)
+            if (const int row = impl_->model->RowOf(entry); row >= 0)
+                rows.push_back(row);
     if (rows.empty()) {
         selection->clear();
         return;
@@ -564,7 +600,10 @@ void TListBox::InsertRows(const std::vector<int>& rows,
             impl_->model->InsertAt(rows[k], line(k));
         return;
     }
-    impl_->model->Reset([&] { impl_->model->lines.InsertRows(rows, line); });
+    impl_->model->Reset([&] {
+        impl_->model->lines.InsertRows(rows, line);
+        impl_->model->ShownInserted(rows);
+    });
 }
 
 void TListBox::DeleteRows(const std::vector<int>& rows) {
@@ -575,7 +614,10 @@ void TListBox::DeleteRows(const std::vector<int>& rows) {
             Delete(rows[k - 1]);
         return;
     }
-    impl_->model->Reset([&] { impl_->model->lines.DeleteRows(rows); });
+    impl_->model->Reset([&] {
+        impl_->model->lines.DeleteRows(rows);
+        impl_->model->ShownDeleted(rows);
+    });
 }
 
 int TListBox::ItemHeight() const {
@@ -588,6 +630,34 @@ void TListBox::SetItemHeight(int height) {
     impl_->delegate->height = height;
     // The view lays its rows out again with the new height, content unchanged.
     emit impl_->delegate->sizeHintChanged(QModelIndex());
+}
+
+void TListBox::SetRowFilter(TRowFilter filter, const TRowFilter& narrow) {
+    Quiet quiet(impl_->programmatic);
+    const int selected = ItemIndex();
+    impl_->model->Reset(
+        [&] {
+            const bool within = narrow && impl_->model->Filtered() && filter;
+            impl_->model->filter = std::move(filter);
+            if (within)
+                narrow(impl_->model->lines, impl_->model->shown);
+            else
+                impl_->model->Refilter();
+        },
+        false);
+    SetItemIndex(selected);
+}
+
+bool TListBox::Filtered() const {
+    return impl_->model->Filtered();
+}
+
+int TListBox::ShownCount() const {
+    return Filtered() ? int(impl_->model->shown.size()) : Count();
+}
+
+const std::vector<std::uint32_t>& TListBox::ShownRows() const {
+    return impl_->model->shown;
 }
 
 void TListBox::SetRowText(std::function<std::string(const std::string& line)> text) {

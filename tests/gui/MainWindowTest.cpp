@@ -304,6 +304,9 @@ TEST_F(MainWindowTest, MenuBarShowsEveryItemWithItsShortcutAndEachRunsItsCommand
         {"&Tools > Select a&ll", "", ""},
         {"&Tools > Set &group...", "", "form Set group"},
         {"&Tools > C&opy", "Ctrl+C", ""},
+        {"&Tools > -", "", ""},
+        {"&Tools > Fil&ter", "Ctrl+L", ""},
+        {"&Tools > Co&mpare with folder...", "", "folder dialog"},
         {"&Help", "", ""},
         {"&Help > &Index", "F1", "help index"},
         {"&Help > G&eneral information", "", "help topic 20"},
@@ -337,7 +340,7 @@ TEST_F(MainWindowTest, EachShortcutInTheListRunsWhatItsItemRuns) {
     for (const TShownItem& item : MainMenuShown())
         if (!item.shortcut.empty())
             byShortcut[item.shortcut] = Effect([&item] { item.action->trigger(); });
-    ASSERT_EQ(byShortcut.size(), 16u);
+    ASSERT_EQ(byShortcut.size(), 17u);
     const struct {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
@@ -362,6 +365,7 @@ TEST_F(MainWindowTest, EachShortcutInTheListRunsWhatItsItemRuns) {
         {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, "Ctrl+Shift+Z"},
         {Qt::Key_Y, Qt::ControlModifier, "Ctrl+Shift+Z"},
         {Qt::Key_C, Qt::ControlModifier, "Ctrl+C"},
+        {Qt::Key_L, Qt::ControlModifier, "Ctrl+L"},
     };
     std::set<std::string> pressed;
     for (const auto& k : keys) {
@@ -383,7 +387,9 @@ TEST_F(MainWindowTest, F1OnEveryItemOfAMenuOpensThatMenusTopic) {
                                             {"&Edit > &Redo add", 61},
                                             {"&Tools > Select a&ll", 62},
                                             {"&Tools > Set &group...", 62},
-                                            {"&Tools > C&opy", 62}};
+                                            {"&Tools > C&opy", 62},
+                                            {"&Tools > Fil&ter", 63},
+                                            {"&Tools > Co&mpare with folder...", 64}};
     // A disabled item takes no highlight, so these need a state that enables them: steps to
     // undo and to redo, a row selected.
     SetCatType(ctLong);
@@ -415,7 +421,7 @@ TEST_F(MainWindowTest, F1OnEveryItemOfAMenuOpensThatMenusTopic) {
         for (QMenu* open : item.menus)
             open->hide();
     }
-    EXPECT_EQ(items, 36);
+    EXPECT_EQ(items, 38);
 }
 
 TEST_F(MainWindowTest, ListPopupShowsItsItemsInTwoColumnsAndEachRunsItsCommand) {
