@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Beyond the design: Tools > Compare with folder. The entries whose file is gone, and the
 // files nobody described, side by side; what the user does with them is one step each.
+#include "app/ErrorBox.h"
 #include "app/QivaMainExtras.h"
 
 #include "core/FileNames.h"

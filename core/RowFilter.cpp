@@ -147,18 +147,8 @@ bool FilterIsOn(const TRowFilterKey& key) {
     return key.Groups != TGroupPick::gpAll || !KeyText(key).empty();
 }
 
-bool EntryMatches(const std::string& line, const TRowFilterKey& key) {
-    const std::string group = StrTrimTrail(LineGrp(line));
-    if (key.Groups == TGroupPick::gpNone && !group.empty())
-        return false;
-    if (key.Groups == TGroupPick::gpOne && StrUp(group) != StrUp(StrTrimTrail(key.Group)))
-        return false;
-    const std::string text = KeyText(key);
-    if (text.empty())
-        return true;
-    return RowMatches(line, SearchFor(fdName, key, text)) ||
-           RowMatches(line, SearchFor(fdGroup, key, text)) ||
-           RowMatches(line, SearchFor(fdText, key, text));
+TRowSearch FilterSearch(TFindField field, const TRowFilterKey& key) {
+    return SearchFor(field, key, KeyText(key));
 }
 
 namespace {

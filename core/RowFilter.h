@@ -26,10 +26,11 @@ struct TRowFilterKey {
 // False when the key lets every entry through.
 bool FilterIsOn(const TRowFilterKey& key);
 
-// The test on one line, made through the field routines and the text routines.
-bool EntryMatches(const std::string& line, const TRowFilterKey& key);
+// The find's search the filter makes of key's text for one field, with Find text's rules.
+TRowSearch FilterSearch(TFindField field, const TRowFilterKey& key);
 
-// The indices of the lines EntryMatches accepts, ascending, found on all cores. rows keeps
+// The indices of the lines the key lets through (its text in the name, group or
+// description, within its group), ascending, found on all cores. rows keeps
 // its room between calls: never more than one index a line.
 void FilterRows(const TSortedLines& lines, const TRowFilterKey& key,
                 std::vector<std::uint32_t>& rows);

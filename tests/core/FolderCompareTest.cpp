@@ -92,6 +92,6 @@ TEST_P(FolderCompareTest, AnEmptyCatalogListsEveryFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothOrders, FolderCompareTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "GroupOrder" : "FileOrder"; });
+                         [](const auto& test) { return test.param ? "GroupOrder" : "FileOrder"; });
 
 } // namespace qiva

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/RowFilter.h"
+#include "tests/support/RowMatches.h"
 
 #include "core/QivaGlob.h"
 #include "text/QivaStr.h"
@@ -15,6 +16,8 @@ using namespace platform;
 namespace {
 
 using enum TGroupPick;
+using qiva_test::EntryMatches;
+using qiva_test::RowMatches;
 
 struct TEntry {
     const char* name;
@@ -256,6 +259,6 @@ TEST(RowFilterNarrowsTest, ALongerTextOrAGroupNarrowsOnlyWhereNothingCanComeBack
 }
 
 INSTANTIATE_TEST_SUITE_P(BothOrders, RowFilterTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "GroupOrder" : "FileOrder"; });
+                         [](const auto& test) { return test.param ? "GroupOrder" : "FileOrder"; });
 
 } // namespace qiva

@@ -146,7 +146,7 @@ TEST_F(FilterTest, CommandsWorkOnTheEntriesShownAndSaveWritesEveryEntry) {
     ASSERT_EQ(Shown(), std::vector<std::string>{Five[3]});
 
     // Change the one row shown into something the filter would not show.
-    Main().ListBox.SetItemIndex(Main().ListBox.ShownRows()[0]);
+    Main().ListBox.SetItemIndex(int(Main().ListBox.ShownRows()[0]));
     script.Modal([](TForm& form) {
         dynamic_cast<TDlgChange&>(form).TxtDsc.SetText("changed");
         dynamic_cast<TDlgChange&>(form).TxtFnm.SetText("ZETA");

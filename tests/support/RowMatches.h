@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/QivaGlob.h"
+#include "core/RowFilter.h"
 #include "core/RowSearch.h"
 #include "text/QivaStr.h"
 
@@ -36,6 +37,22 @@ inline bool RowMatches(const std::string& line, const qiva::TRowSearch& search) 
         return field.compare(key) >= 0;
     }
     return false;
+}
+
+// The filter bar's test on one line, made the same plain way.
+inline bool EntryMatches(const std::string& line, const qiva::TRowFilterKey& key) {
+    const std::string group = qiva::StrTrimTrail(qiva::LineGrp(line));
+    if (key.Groups == qiva::TGroupPick::gpNone && !group.empty())
+        return false;
+    if (key.Groups == qiva::TGroupPick::gpOne &&
+        qiva::StrUp(group) != qiva::StrUp(qiva::StrTrimTrail(key.Group)))
+        return false;
+    const qiva::TRowSearch name = qiva::FilterSearch(qiva::TFindField::fdName, key);
+    if (name.Key.empty())
+        return true;
+    return RowMatches(line, name) ||
+           RowMatches(line, qiva::FilterSearch(qiva::TFindField::fdGroup, key)) ||
+           RowMatches(line, qiva::FilterSearch(qiva::TFindField::fdText, key));
 }
 
 } // namespace qiva_test
