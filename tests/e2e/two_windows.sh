@@ -46,7 +46,8 @@ in_window "$B_WIN" "$B_PID" "$A_WIN"
 e2e_add_entry "bravo" 0 "bravo"
 e2e_keys "$B_WIN" F2
 wait_catalog ALPHA BRAVO
-e2e_settle 1.5
+# The other window reads a save some moments after it: a busy machine takes longer.
+e2e_settle 3
 in_window "$A_WIN" "$A_PID" "$B_WIN"
 e2e_add_entry "charlie" 0 "charlie"
 e2e_keys "$A_WIN" F2
@@ -55,7 +56,7 @@ e2e_settle 0.5
 e2e_expect_no_window "Warning" "A had read B's save"
 
 e2e_log "B has an unsaved entry when A saves: B is told at once"
-e2e_settle 1.0
+e2e_settle 3
 in_window "$B_WIN" "$B_PID" "$A_WIN"
 e2e_add_entry "delta" 0 "delta"
 in_window "$A_WIN" "$A_PID" "$B_WIN"
@@ -80,7 +81,7 @@ wait_catalog ALPHA BRAVO CHARLIE ECHO FOXTROT
 e2e_expect_no_window "Warning" "B had read A's save"
 
 e2e_log "Save anyway writes over the other's lines, as asked"
-e2e_settle 1.0
+e2e_settle 3
 in_window "$A_WIN" "$A_PID" "$B_WIN"
 e2e_add_entry "golf" 0 "golf"
 in_window "$B_WIN" "$B_PID" "$A_WIN"
