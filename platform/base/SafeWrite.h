@@ -76,7 +76,6 @@ enum class TSysCall {
     MkDir,
     Close,
 };
-const char* SysCallName(TSysCall call);
 
 // Runs before every system call of the writer; a result other than 0 fails that call with
 // the result as its errno. Tests install one to fail the N-th call; an empty hook removes it.

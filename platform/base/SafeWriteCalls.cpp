@@ -334,56 +334,6 @@ bool NameTemp(TTemp& temp, int folder, const std::string& name) {
 
 } // namespace safewrite
 
-const char* SysCallName(TSysCall call) {
-    switch (call) {
-    case TSysCall::Stat:
-        return "stat";
-    case TSysCall::Access:
-        return "faccessat";
-    case TSysCall::Open:
-        return "open";
-    case TSysCall::OpenUnnamed:
-        return "open(O_TMPFILE)";
-    case TSysCall::Read:
-        return "read";
-    case TSysCall::Write:
-        return "write";
-    case TSysCall::Fsync:
-        return "fsync";
-    case TSysCall::SyncRange:
-        return "sync_file_range";
-    case TSysCall::Ftruncate:
-        return "ftruncate";
-    case TSysCall::Fstat:
-        return "fstat";
-    case TSysCall::Fchmod:
-        return "fchmod";
-    case TSysCall::Fchown:
-        return "fchown";
-    case TSysCall::ListXattr:
-        return "listxattr";
-    case TSysCall::GetXattr:
-        return "getxattr";
-    case TSysCall::SetXattr:
-        return "fsetxattr";
-    case TSysCall::RemoveXattr:
-        return "fremovexattr";
-    case TSysCall::Link:
-        return "linkat";
-    case TSysCall::Rename:
-        return "rename";
-    case TSysCall::Unlink:
-        return "unlink";
-    case TSysCall::Flock:
-        return "flock";
-    case TSysCall::MkDir:
-        return "mkdir";
-    case TSysCall::Close:
-        return "close";
-    }
-    return "?";
-}
-
 void SetFaultHook(TFaultHook hook) {
     safewrite::Hook() = std::move(hook);
 }

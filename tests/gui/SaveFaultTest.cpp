@@ -5,6 +5,7 @@
 #include "tests/gui/CatalogLines.h"
 
 #include "platform/base/SafeWrite.h"
+#include "tests/support/SysCallName.h"
 
 #include <sys/stat.h>
 #include <sys/xattr.h>

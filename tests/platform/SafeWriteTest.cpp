@@ -3,6 +3,7 @@
 // special files and the leftovers of killed saves. Run as root, the suite runs this program
 // as the unprivileged test user, so permission bits count.
 #include "platform/base/SafeWrite.h"
+#include "tests/support/SysCallName.h"
 #include "platform/base/FileErrors.h"
 #include "platform/base/ReadFile.h"
 #include "platform/base/TextFile.h"
@@ -36,6 +37,7 @@
 #include <vector>
 
 using namespace platform;
+using testkit::SysCallName;
 using testkit::Xattrs;
 namespace fs = std::filesystem;
 
