@@ -35,7 +35,22 @@ const char* const AppIconFolder = ":/app-icon";
 
 } // namespace
 
+// The window is built in the order the pieces need: names, menus, the controls' places and
+// looks, the common dialogs, then each command tied to what reaches it.
 TMainWnd::TMainWnd() : TForm(TFormStyle::fsMainWindow) {
+    NameAllComponents();
+    BuildMenus();
+    LayOutControls();
+    SetUpDialogs();
+    ConnectCommands();
+    Extras = std::make_unique<TMainExtras>(*this);
+    OnDisk = std::make_unique<TCatalogOnDisk>([this] { FilesChangedOnDisk(); });
+    Extras->SetUpManyRows(*this);
+    Filter = std::make_unique<TMainFilter>(*this);
+    NameForScreenReaders();
+}
+
+void TMainWnd::NameAllComponents() {
     NameComponents({{this, "MainWnd"},
                     {&MainMenu, "MainMenu"},
                     {&MnuFile, "MnuFile"},
@@ -129,7 +144,9 @@ TMainWnd::TMainWnd() : TForm(TFormStyle::fsMainWindow) {
                     {&DlgFont, "DlgFont"},
                     {&DlgFileOpen, "DlgFileOpen"},
                     {&DlgFileSave, "DlgFileSave"}});
-    // Menus
+}
+
+void TMainWnd::BuildMenus() {
     MainMenu.Add(MnuFile);
     MnuFile.Add(MnuFileNew);
     MnuFileNew.Add(MnuFileNewDos);
@@ -167,8 +184,9 @@ TMainWnd::TMainWnd() : TForm(TFormStyle::fsMainWindow) {
         PopMnuListBox.Add(*item);
     PopMnuHeader.Add(PopHdrGrpOrder);
     PopMnuHeader.Add(PopHdrFnmOrder);
+}
 
-    // The window
+void TMainWnd::LayOutControls() {
     SetCaption("Scrivello");
     SetFont(TFont("System", -14));
     SetBounds(228, 97, 668, 445);
@@ -228,13 +246,17 @@ TMainWnd::TMainWnd() : TForm(TFormStyle::fsMainWindow) {
     ListBox.SetFont(TFont("Courier", -15, clBlack));
     ListBox.SetItemHeight(13);
     ListBox.SetPopupMenu(&PopMnuListBox);
+}
 
+void TMainWnd::SetUpDialogs() {
     DlgFont.Font = TFont("Fixedsys", -18, clBlack);
     DlgFont.Options = fdFixedPitchOnly | fdEffects;
     DlgFileOpen.Title = "Open";
     DlgFileOpen.Options = ofHideReadOnly | ofPathMustExist | ofCreatePrompt;
     DlgFileSave.Options = ofHideReadOnly | ofPathMustExist;
+}
 
+void TMainWnd::ConnectCommands() {
     // One handler per command, reached from the menu, the tool bar and the popups alike.
     using Handler = void (TMainWnd::*)(TComponent*);
     struct Command {
@@ -302,11 +324,6 @@ TMainWnd::TMainWnd() : TForm(TFormStyle::fsMainWindow) {
     Header.OnDblClick = [this](TComponent* s) { MnuOptionsGrpOrderClick(s); };
     ListBox.OnClick = [this](TComponent* s) { ListBoxClick(s); };
     ListBox.OnDblClick = [this](TComponent* s) { MnuEditChangeClick(s); };
-    Extras = std::make_unique<TMainExtras>(*this);
-    OnDisk = std::make_unique<TCatalogOnDisk>([this] { FilesChangedOnDisk(); });
-    Extras->SetUpManyRows(*this);
-    Filter = std::make_unique<TMainFilter>(*this);
-    NameForScreenReaders();
 }
 
 TMainWnd::~TMainWnd() {

@@ -343,6 +343,12 @@ public:
     void HeaderCaption(const std::string& caption) override;
 
 private:
+    // The pieces of the window's construction (QivaMain.cpp).
+    void NameAllComponents();
+    void BuildMenus();
+    void LayOutControls();
+    void SetUpDialogs();
+    void ConnectCommands();
     void PrepareNameField(TEntryForm& form);
     std::string DialogLine(TEntryForm& form);
     bool LineExists(const std::string& line);
