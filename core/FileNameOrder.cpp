@@ -271,12 +271,26 @@ private:
         }
         char* out = piece.Extend(line.size() + 2);
         std::memcpy(out, line.data(), line.size());
-        std::memcpy(out, name.data(), fnm);
-        out[fnm] = ' ';
-        std::memcpy(out + fnm + 1, group.data(), grp);
-        out[fnm + 1 + grp] = ' ';
+        // The columns of both kinds, copied with lengths the compiler knows.
+        if (fnm == 40 && grp == 8)
+            PutColumns<40, 8>(out, name.data(), group.data());
+        else if (fnm == 8 && grp == 8)
+            PutColumns<8, 8>(out, name.data(), group.data());
+        else
+            PutColumns(out, name.data(), fnm, group.data(), grp);
         out[line.size()] = '\r';
         out[line.size() + 1] = '\n';
+    }
+    template <std::size_t Fnm, std::size_t Grp>
+    static void PutColumns(char* out, const char* name, const char* group) {
+        PutColumns(out, name, Fnm, group, Grp);
+    }
+    static void PutColumns(char* out, const char* name, std::size_t fnm, const char* group,
+                           std::size_t grp) {
+        std::memcpy(out, name, fnm);
+        out[fnm] = ' ';
+        std::memcpy(out + fnm + 1, group, grp);
+        out[fnm + 1 + grp] = ' ';
     }
 
     // Eight bytes of the name followed by the group, from `offset` on, folded, as a number
