@@ -124,7 +124,7 @@ inline int CompareFolded(const char* a, const char* b, std::size_t n) {
 // merging the groups gives the order. The merge is cut into stretches of the output at
 // lines sampled from the groups, and the stretches are merged side by side on the cores and
 // written in turn while the next ones are merged. Each stretch first takes the lines of
-// its rows group by group, in one pass each, and merges those: the list is read in order.
+// its rows group by group, reading their references in order, and merges those.
 class GroupMerge {
 public:
     GroupMerge(const TSortedLines& lines, const TLayout& layout) : lines_(lines), layout_(layout) {
@@ -149,8 +149,7 @@ public:
             return;
         // The stretch's lines and their keys, group after group: the thread's own, kept from
         // one stretch to the next. Taking the keys in one pass per group asks for many lines
-        // at once; the merge then compares them mostly without waiting for the lines, and
-        // a stretch is small enough for its lines to stay at hand until they are put.
+        // at once; the merge then compares them mostly without waiting for the lines.
         thread_local std::vector<std::string_view> views;
         thread_local std::vector<Key> keys;
         views.resize(rows);
