@@ -82,11 +82,41 @@ std::vector<std::uint64_t> FileNameOrderRows(const TSortedLines& lines, const TL
 
 namespace {
 
+// n bytes of a and of b compared with letters folded: the sign CompareText gives them, eight
+// bytes at a time and inline, as the merge below compares a few columns millions of times.
+inline int CompareFolded(const char* a, const char* b, std::size_t n) {
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t wa, wb;
+        std::memcpy(&wa, a + i, 8);
+        std::memcpy(&wb, b + i, 8);
+        if (wa == wb)
+            continue;
+        wa = platform::FoldWord(wa);
+        wb = platform::FoldWord(wb);
+        if (wa == wb)
+            continue;
+        if constexpr (std::endian::native == std::endian::little) {
+            wa = __builtin_bswap64(wa);
+            wb = __builtin_bswap64(wb);
+        }
+        return wa < wb ? -1 : 1;
+    }
+    for (; i < n; ++i) {
+        const unsigned char ca = platform::FoldByte(static_cast<unsigned char>(a[i]));
+        const unsigned char cb = platform::FoldByte(static_cast<unsigned char>(b[i]));
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    return 0;
+}
+
 // The file-name-order lines of a group-order list in whose lines every column has its full
 // width, as the program makes them. Within a group the rows then stand by name already, so
 // merging the groups gives the order. The merge is cut into stretches of the output at
 // lines sampled from the groups, and the stretches are merged side by side on the cores and
-// written in turn while the next ones are merged.
+// written in turn while the next ones are merged. Each stretch first takes the lines of
+// its rows group by group, reading their references in order, and merges those.
 class GroupMerge {
 public:
     GroupMerge(const TSortedLines& lines, const TLayout& layout) : lines_(lines), layout_(layout) {
@@ -104,47 +134,88 @@ public:
         const std::size_t groups = starts_.size();
         const std::size_t* from = cuts_.data() + stretch * groups;
         const std::size_t* to = from + groups;
-        std::vector<Head> heads;
         std::size_t rows = 0;
-        for (std::size_t g = 0; g < groups; ++g) {
-            if (from[g] < to[g])
-                heads.push_back({{}, 0, from[g], to[g]});
+        for (std::size_t g = 0; g < groups; ++g)
             rows += to[g] - from[g];
-        }
-        if (heads.empty())
+        if (rows == 0)
             return;
+        // The stretch's lines and their keys, group after group: the thread's own, kept from
+        // one stretch to the next. Taking the keys in one pass per group asks for many lines
+        // at once; the merge then compares them mostly without waiting for the lines.
+        thread_local std::vector<std::string_view> views;
+        thread_local std::vector<Key> keys;
+        views.resize(rows);
+        keys.resize(rows);
+        std::vector<Head> heads;
+        std::size_t at = 0;
+        for (std::size_t g = 0; g < groups; ++g) {
+            if (from[g] == to[g])
+                continue;
+            const std::size_t end = at + (to[g] - from[g]);
+            lines_.ViewRows(from[g], to[g], views.data() + at);
+            for (std::size_t k = at; k < end; ++k) {
+                if (k + Ahead < end) {
+                    const std::string_view ahead = views[k + Ahead];
+                    for (std::size_t b = 0; b < ahead.size(); b += 64)
+                        __builtin_prefetch(ahead.data() + b);
+                }
+                keys[k] = KeyOf(views[k]);
+            }
+            heads.push_back({keys[at], at, end, false});
+            at = end;
+        }
         piece.Reserve(rows * (MaxTextLen + 2));
-        for (Head& h : heads)
-            Advance(h);
+        auto before = [&](const Head& a, const Head& b) {
+            if (a.key != b.key)
+                return a.key < b.key;
+            if (a.done || b.done)
+                return b.done && !a.done;
+            return Compare(views[a.at], views[b.at], KeyBytes) < 0;
+        };
+        // A tree of losers: each inner node keeps the head that lost the match there, so a
+        // new head climbs with one comparison a level.
         std::size_t leaves = 1;
         while (leaves < heads.size())
             leaves *= 2;
-        heads.resize(leaves, Head{{}, Past, 0, 0});
-        std::vector<std::size_t> tree(2 * leaves);
-        for (std::size_t i = 0; i < leaves; ++i)
-            tree[leaves + i] = i;
-        auto winner = [&](std::size_t i) {
-            const std::size_t a = tree[2 * i], b = tree[2 * i + 1];
-            return Before(heads[b], heads[a]) ? b : a;
-        };
-        for (std::size_t i = leaves - 1; i >= 1; --i)
-            tree[i] = winner(i);
+        heads.resize(leaves, Head{Past, 0, 0, true});
+        std::vector<std::size_t> tree(leaves);
+        {
+            std::vector<std::size_t> won(2 * leaves);
+            for (std::size_t i = 0; i < leaves; ++i)
+                won[leaves + i] = i;
+            for (std::size_t i = leaves - 1; i >= 1; --i) {
+                const std::size_t a = won[2 * i], b = won[2 * i + 1];
+                const bool second = before(heads[b], heads[a]);
+                won[i] = second ? b : a;
+                tree[i] = second ? a : b;
+            }
+            tree[0] = won[1];
+        }
 
         std::string_view previous;
-        std::uint64_t previousKey = 0;
+        Key previousKey = 0;
         for (;;) {
-            Head& h = heads[tree[1]];
-            if (h.key == Past)
+            std::size_t w = tree[0];
+            Head& h = heads[w];
+            if (h.done)
                 break;
-            const std::string_view line = h.line;
-            const std::uint64_t key = h.key;
-            Advance(h);
-            for (std::size_t i = (leaves + tree[1]) / 2; i >= 1; i /= 2)
-                tree[i] = winner(i);
-            if (!previous.empty() && key == previousKey && Compare(previous, line) == 0)
+            const std::string_view line = views[h.at];
+            const Key lineKey = h.key;
+            if (++h.at == h.end) {
+                h.done = true;
+                h.key = Past;
+            } else {
+                h.key = keys[h.at];
+            }
+            for (std::size_t i = (leaves + w) / 2; i >= 1; i /= 2)
+                if (before(heads[tree[i]], heads[w]))
+                    std::swap(tree[i], w);
+            tree[0] = w;
+            if (!previous.empty() && lineKey == previousKey &&
+                Compare(previous, line, KeyBytes) == 0)
                 continue;
             previous = line;
-            previousKey = key;
+            previousKey = lineKey;
             Put(line, piece);
         }
     }
@@ -152,13 +223,17 @@ public:
 private:
     static constexpr std::size_t MostGroups = 4096;
     static constexpr std::size_t LinesPerStretch = 8192;
-    static constexpr std::size_t Ahead = 8;
-    static constexpr std::uint64_t Past = ~std::uint64_t(0);
+    static constexpr std::size_t Ahead = 32;
+    // The keys hold the first bytes of the name followed by the group, folded, as a number
+    // that sorts as they do.
+    using Key = unsigned __int128;
+    static constexpr std::size_t KeyBytes = 16;
+    static constexpr Key Past = ~Key(0);
 
     struct Head {
-        std::string_view line; // the line of the group's next row
-        std::uint64_t key;     // its name's first bytes, or Past when the group is done
-        std::size_t next, end; // the rows after it
+        Key key;             // of the group's next line; Past when done
+        std::size_t at, end; // the stretch's rows of the group still to come
+        bool done;           // a line may have a key of Past too
     };
 
     // In a complete line every column stands at its place with its full width.
@@ -187,48 +262,67 @@ private:
         }
         char* out = piece.Extend(line.size() + 2);
         std::memcpy(out, line.data(), line.size());
-        std::memcpy(out, name.data(), fnm);
-        out[fnm] = ' ';
-        std::memcpy(out + fnm + 1, group.data(), grp);
-        out[fnm + 1 + grp] = ' ';
+        // The columns of both kinds, copied with lengths the compiler knows.
+        if (fnm == 40 && grp == 8)
+            PutColumns<40, 8>(out, name.data(), group.data());
+        else if (fnm == 8 && grp == 8)
+            PutColumns<8, 8>(out, name.data(), group.data());
+        else
+            PutColumns(out, name.data(), fnm, group.data(), grp);
         out[line.size()] = '\r';
         out[line.size() + 1] = '\n';
     }
+    template <std::size_t Fnm, std::size_t Grp>
+    static void PutColumns(char* out, const char* name, const char* group) {
+        PutColumns(out, name, Fnm, group, Grp);
+    }
+    static void PutColumns(char* out, const char* name, std::size_t fnm, const char* group,
+                           std::size_t grp) {
+        std::memcpy(out, name, fnm);
+        out[fnm] = ' ';
+        std::memcpy(out + fnm + 1, group, grp);
+        out[fnm + 1 + grp] = ' ';
+    }
 
-    // The first eight bytes of the name, folded, as a number that sorts as they do.
-    std::uint64_t Key(std::string_view line) const {
+    // Eight bytes of the name followed by the group, from `offset` on, folded, as a number
+    // that sorts as they do.
+    std::uint64_t Word(std::string_view line, std::size_t offset) const {
+        const std::size_t fnm = layout_.FnmLen;
+        const char* name = line.data() + layout_.FnmPosByGrp - 1u;
+        const char* group = line.data() + layout_.GrpPosByGrp - 1u;
         std::uint64_t w;
-        std::memcpy(&w, Name(line).data(), 8);
+        if (offset + 8 <= fnm) {
+            std::memcpy(&w, name + offset, 8);
+        } else if (offset >= fnm) {
+            std::memcpy(&w, group + (offset - fnm), 8);
+        } else {
+            char bytes[8];
+            std::memcpy(bytes, name + offset, fnm - offset);
+            std::memcpy(bytes + (fnm - offset), group, 8 - (fnm - offset));
+            std::memcpy(&w, bytes, 8);
+        }
         w = platform::FoldWord(w);
         if constexpr (std::endian::native == std::endian::little)
             w = __builtin_bswap64(w);
         return w;
     }
+    Key KeyOf(std::string_view line) const { return Key(Word(line, 0)) << 64 | Word(line, 8); }
 
-    // The file-name-order lines compared: name, group, description.
-    int Compare(std::string_view a, std::string_view b) const {
-        if (int c = platform::CompareText(Name(a), Name(b)))
-            return c;
-        if (int c = platform::CompareText(Group(a), Group(b)))
+    // The file-name-order lines compared: name, group, description; the name followed by
+    // the group from its `known`-th byte on, the bytes before being equal.
+    int Compare(std::string_view a, std::string_view b, std::size_t known) const {
+        const std::size_t fnm = layout_.FnmLen;
+        if (known < fnm) {
+            const std::size_t name = layout_.FnmPosByGrp - 1u + known;
+            if (int c = CompareFolded(a.data() + name, b.data() + name, fnm - known))
+                return c;
+            known = fnm;
+        }
+        const std::size_t group = layout_.GrpPosByGrp - 1u + (known - fnm);
+        if (int c =
+                CompareFolded(a.data() + group, b.data() + group, layout_.GrpLen - (known - fnm)))
             return c;
         return platform::CompareText(Description(a), Description(b));
-    }
-
-    bool Before(const Head& a, const Head& b) const {
-        if (a.key != b.key || a.key == Past)
-            return a.key < b.key;
-        return Compare(a.line, b.line) < 0;
-    }
-
-    void Advance(Head& h) const {
-        if (h.next == h.end) {
-            h.key = Past;
-            return;
-        }
-        if (h.next + Ahead < h.end)
-            lines_.Prefetch(h.next + Ahead);
-        h.line = lines_[int(h.next++)];
-        h.key = Key(h.line);
     }
 
     // The groups are the stretches of rows with equal group columns.
@@ -236,24 +330,45 @@ private:
         const std::size_t n = std::size_t(lines_.Count());
         const std::size_t least = std::size_t(layout_.DscPosByGrp) - 1;
         const std::size_t afterGroup = std::size_t(layout_.FnmPosByGrp) - 2;
+        const std::size_t group = std::size_t(layout_.GrpPosByGrp) - 1;
+        // The merge reads the name and the group in place, and the first bytes of both as
+        // its keys: so both must lie before the description, and fill the keys.
+        if (std::size_t(layout_.FnmLen) + layout_.GrpLen < KeyBytes ||
+            std::size_t(layout_.FnmPosByGrp) - 1 + layout_.FnmLen > least ||
+            group + layout_.GrpLen > least)
+            return false;
         const std::size_t size =
             std::max<std::size_t>(4096, n / std::max(1u, platform::WorkerCount() * 4) + 1);
         std::vector<std::vector<std::size_t>> starts((n + size - 1) / size);
         std::atomic<bool> ok{true};
         platform::ParallelFor(starts.size(), [&](std::size_t part) {
             std::vector<std::size_t>& mine = starts[part];
-            const std::size_t hi = std::min(n, (part + 1) * size);
-            for (std::size_t k = part * size; k < hi && ok.load(std::memory_order_relaxed); ++k) {
-                lines_.Prefetch(k + Ahead);
-                const std::string_view line = lines_[int(k)];
-                // A line whose separators are not blanks sorts in group order by bytes its
-                // conversion drops, so its group's rows need not stand by name.
-                if (line.size() < least || line.size() > MaxTextLen || mine.size() > MostGroups ||
-                    line[afterGroup] != ' ' || line[least - 1] != ' ')
-                    ok = false;
-                else if (k == 0 ||
-                         platform::CompareText(Group(lines_[int(k - 1)]), Group(line)) != 0)
-                    mine.push_back(k);
+            const std::size_t lo = part * size, hi = std::min(n, (part + 1) * size);
+            constexpr std::size_t Batch = 512;
+            std::string_view views[Batch + 1];
+            views[Batch] = lo > 0 ? lines_[int(lo - 1)] : std::string_view();
+            for (std::size_t k = lo; k < hi && ok.load(std::memory_order_relaxed); k += Batch) {
+                const std::size_t count = std::min(Batch, hi - k);
+                // views[0] is the row before the batch.
+                views[0] = views[Batch];
+                lines_.ViewRows(k, k + count, views + 1);
+                for (std::size_t j = 1; j <= count; ++j) {
+                    if (j + Ahead <= count)
+                        __builtin_prefetch(views[j + Ahead].data() + afterGroup);
+                    const std::string_view line = views[j];
+                    // A line whose separators are not blanks sorts in group order by bytes
+                    // its conversion drops, so its group's rows need not stand by name.
+                    if (line.size() < least || line.size() > MaxTextLen ||
+                        mine.size() > MostGroups || line[afterGroup] != ' ' ||
+                        line[least - 1] != ' ') {
+                        ok = false;
+                        break;
+                    }
+                    if (k + j == 1 || CompareFolded(views[j - 1].data() + group,
+                                                    line.data() + group, layout_.GrpLen) != 0)
+                        mine.push_back(k + j - 1);
+                }
+                views[Batch] = views[count];
             }
         });
         if (!ok || n == 0)
@@ -283,7 +398,7 @@ private:
                 sample.push_back(lines_[int(starts_[g] + j * size / take + offset)]);
         }
         std::sort(sample.begin(), sample.end(),
-                  [this](std::string_view a, std::string_view b) { return Compare(a, b) < 0; });
+                  [this](std::string_view a, std::string_view b) { return Compare(a, b, 0) < 0; });
         cuts_.resize((stretches_ + 1) * groups);
         for (std::size_t g = 0; g < groups; ++g) {
             cuts_[g] = starts_[g];
@@ -295,7 +410,7 @@ private:
                 std::size_t lo = starts_[g], hi = endOf(g);
                 while (lo < hi) {
                     const std::size_t mid = lo + (hi - lo) / 2;
-                    if (Compare(lines_[int(mid)], at) < 0)
+                    if (Compare(lines_[int(mid)], at, 0) < 0)
                         lo = mid + 1;
                     else
                         hi = mid;

@@ -131,6 +131,13 @@ void TSortedLines::Prefetch(std::size_t index) const {
         PrefetchRef(refs_[index]);
 }
 
+void TSortedLines::ViewRows(std::size_t from, std::size_t to, std::string_view* out) const {
+    if (from > to || to > refs_.size())
+        throw std::out_of_range("List index out of bounds (" + std::to_string(to) + ")");
+    for (std::size_t k = from; k < to; ++k)
+        *out++ = View(refs_[k]);
+}
+
 void TSortedLines::PrefetchRef(std::uint64_t ref) const {
     __builtin_prefetch(blocks_[ref >> (LenBits + PosBits)].get() + ((ref >> LenBits) & PosMask));
 }

@@ -114,6 +114,9 @@ public:
 
     // Asks for a line that will be wanted soon, so its memory is on the way meanwhile.
     void Prefetch(std::size_t index) const;
+    // The lines of rows [from, to) into out, in one pass over their references: for a reader
+    // that walks many stretches of the list side by side. The views last as operator[]'s do.
+    void ViewRows(std::size_t from, std::size_t to, std::string_view* out) const;
     // Hands the lines, each followed by CR LF, to write in large pieces, in order: the
     // bytes of writing them one by one.
     void WriteLines(const std::function<void(std::string_view)>& write) const;

@@ -150,6 +150,35 @@ TEST_P(FileNameOrderTest, WritesWhatCollectingInASortedListGivesForLargeLists) {
     }
 }
 
+// The merge compares names by their first bytes before reading the lines: names of high
+// bytes only (0xFF, the largest), and names alike in their first sixteen bytes, in letter
+// case too, keep their order and none is lost.
+TEST_P(FileNameOrderTest, NamesAlikeInTheirFirstBytesKeepTheirOrder) {
+    const std::string high(8, '\xff');
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+        {"high bytes", {high, high + "\xff", high + "a", "\xff\xfe", high.substr(0, 7)}},
+        {"alike for sixteen bytes",
+         {"abcdefghijklmnop", "ABCDEFGHIJKLMNOPq", "abcdefghijklmnopQ", "abcdefghijklmnoq",
+          "abcdefgh.txt", "ABCDEFGH.TXT"}},
+    };
+    const std::vector<std::string> groups = {"", "DOCS", "docs", high, "\xff\xfe", "x"};
+    for (const auto& [what, names] : cases) {
+        SCOPED_TRACE(what);
+        std::mt19937 random(GetParam() + 3);
+        std::vector<std::string> lines;
+        for (int i = 0; i < 40000; ++i)
+            lines.push_back(MakeLine(names[random() % names.size()] + std::to_string(i % 7),
+                                     groups[random() % groups.size()],
+                                     i % 3 ? "" : "d" + std::to_string(i % 11)));
+        for (const std::string& name : names)
+            lines.push_back(MakeLine(name, high, high));
+        const TSortedLines list = ListOf(lines);
+        std::string written;
+        WriteInFileNameOrder(list, [&](std::string_view piece) { written += piece; });
+        ASSERT_EQ(written, Bytes(ListToFnmList(list.ToVector(), true)));
+    }
+}
+
 TEST_P(FileNameOrderTest, LinesShortOfTheirColumnsAreTakenAsPaddedToThem) {
     const TSortedLines list = ListOf(Incomplete);
     const std::vector<std::string> streamed = Written(list);
