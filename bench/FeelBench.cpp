@@ -18,6 +18,7 @@
 // itself is never written.
 #include "app/AllForms.h"
 #include "app/QivaMain.h"
+#include "bench/BenchWindow.h"
 #include "dialogs/QivaEAdd.h"
 #include "platform/ui/Application.h"
 #include "tests/support/HelpRecorder.h"
@@ -192,16 +193,9 @@ int main(int argc, char** argv) {
     for (int i = 2; i + 1 < argc; ++i)
         if (std::string(argv[i]) == "--repeat")
             repeat = std::max(1, std::atoi(argv[i + 1]));
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    Application.Title = "Scrivello";
-    Application.HelpFile = "QIVA.HLP";
-    testkit::THelpRecorder help;
-    Application.Initialize(argc, argv);
-    TScript script;
-    CreateAllForms();
-    TMainWnd& main = *MainWnd;
-    main.Show();
+    bench::TBenchWindow window(argc, argv);
+    TScript& script = window.Script;
+    TMainWnd& main = window.Main();
     main.SetBounds(0, 0, 1000, 700);
     Application.ProcessMessages();
 

@@ -11,6 +11,7 @@
 #include "app/AllForms.h"
 #include "app/QivaMain.h"
 #include "app/QivaMainFilter.h"
+#include "bench/BenchWindow.h"
 #include "platform/ui/Application.h"
 #include "tests/support/HelpRecorder.h"
 #include "tests/support/Script.h"
@@ -80,16 +81,9 @@ int main(int argc, char** argv) {
         if (std::string(argv[i]) == "--text")
             text = argv[i + 1];
     }
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    Application.Title = "Scrivello";
-    Application.HelpFile = "QIVA.HLP";
-    testkit::THelpRecorder help;
-    Application.Initialize(argc, argv);
-    TScript script;
-    CreateAllForms();
-    TMainWnd& main = *MainWnd;
-    main.Show();
+    bench::TBenchWindow window(argc, argv);
+    TScript& script = window.Script;
+    TMainWnd& main = window.Main();
     main.SetBounds(0, 0, 1000, 700);
     Application.ProcessMessages();
     script.File(catalog);

@@ -10,6 +10,7 @@
 // The folder lives in a temporary folder that is removed at the end.
 #include "app/AllForms.h"
 #include "app/QivaMain.h"
+#include "bench/BenchWindow.h"
 #include "core/FolderFiles.h"
 #include "dialogs/QivaCmpF.h"
 #include "dialogs/QivaFAdd.h"
@@ -84,16 +85,9 @@ int main(int argc, char** argv) {
         ::close(fd);
     }
 
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    Application.Title = "Scrivello";
-    Application.HelpFile = "QIVA.HLP";
-    testkit::THelpRecorder help;
-    Application.Initialize(argc, argv);
-    TScript script;
-    CreateAllForms();
-    TMainWnd& main = *MainWnd;
-    main.Show();
+    bench::TBenchWindow window(argc, argv);
+    TScript& script = window.Script;
+    TMainWnd& main = window.Main();
 
     double bestList = 1e9, bestShown = 1e9, bestAdd = 1e9;
     for (int round = 0; round < repeat; ++round) {

@@ -6,6 +6,7 @@
 //   qiva_history_bench [--entries 10000000] [--delete 1000000] [--files 100000] [--repeat 3]
 #include "app/AllForms.h"
 #include "app/QivaMain.h"
+#include "bench/BenchWindow.h"
 #include "dialogs/QivaFAdd.h"
 #include "platform/ui/Application.h"
 #include "tests/support/HelpRecorder.h"
@@ -83,16 +84,9 @@ int main(int argc, char** argv) {
         ::close(fd);
     }
 
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    Application.Title = "Scrivello";
-    Application.HelpFile = "QIVA.HLP";
-    testkit::THelpRecorder help;
-    Application.Initialize(argc, argv);
-    TScript script;
-    CreateAllForms();
-    TMainWnd& main = *MainWnd;
-    main.Show();
+    bench::TBenchWindow window(argc, argv);
+    TScript& script = window.Script;
+    TMainWnd& main = window.Main();
 
     TBest del, folder;
     for (int round = 0; round < repeat; ++round) {

@@ -21,6 +21,7 @@
 // catalog read as start-up reads the one named in the settings.
 #include "app/AllForms.h"
 #include "app/QivaMain.h"
+#include "bench/BenchWindow.h"
 #include "dialogs/QivaSGrp.h"
 #include "dialogs/QivaSfnm.h"
 #include "dialogs/QivaStxt.h"
@@ -280,19 +281,9 @@ int main(int argc, char** argv) {
         dir = pattern;
     }
     std::filesystem::create_directories(dir);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    // Ours, as in the GUI tests, so it is gone before the statics it needs at exit.
-    QApplication app(argc, argv);
-
-    Application.Title = "Scrivello";
-    Application.HelpFile = "QIVA.HLP";
-    // The help calls go nowhere: no help window opens.
-    testkit::THelpRecorder help;
-    Application.Initialize(argc, argv);
-    TScript script;
-    CreateAllForms();
-    TMainWnd& main = *MainWnd;
-    main.Show();
+    bench::TBenchWindow window(argc, argv);
+    TScript& script = window.Script;
+    TMainWnd& main = window.Main();
     Application.ProcessMessages();
 
     ::malloc_trim(0);
