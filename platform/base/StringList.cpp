@@ -39,6 +39,55 @@ template <class Task> void Spread(std::size_t count, Task&& task) {
         ParallelChunks(count, WorkerCount() * 4, 4096, task);
 }
 
+// StableSortByText, but a quick look first: a rewrite that keeps the order (short names to
+// long ones) leaves nothing to sort, and equal lines then stand side by side already.
+std::size_t SortUnlessInOrder(std::uint64_t* items, std::size_t count, const TTextOf& text,
+                              bool firstOfEquals, const TPrefetch& prefetch) {
+    std::atomic<bool> inOrder{true}, someEqual{false};
+    Spread(count, [&](std::size_t lo, std::size_t hi) {
+        char a[SortScratchSize], b[SortScratchSize];
+        char* previous = a;
+        char* current = b;
+        std::string_view last = lo > 0 ? text(items[lo - 1], previous) : std::string_view();
+        bool equal = false;
+        for (std::size_t k = lo; k < hi; ++k) {
+            if (prefetch && k + 16 < hi)
+                prefetch(items[k + 16]);
+            const std::string_view line = text(items[k], current);
+            if (k > 0) {
+                const int c = CompareText(last, line);
+                if (c > 0 || ((k - lo) % 4096 == 0 && !inOrder.load(std::memory_order_relaxed))) {
+                    inOrder = false;
+                    return;
+                }
+                equal = equal || c == 0;
+            }
+            last = line;
+            std::swap(previous, current);
+        }
+        if (equal)
+            someEqual = true;
+    });
+    if (!inOrder)
+        return StableSortByText(items, count, text, firstOfEquals, prefetch);
+    if (!firstOfEquals || !someEqual)
+        return count;
+    char a[SortScratchSize], b[SortScratchSize];
+    char* previous = a;
+    char* current = b;
+    std::size_t kept = 1;
+    std::string_view last = text(items[0], previous);
+    for (std::size_t k = 1; k < count; ++k) {
+        const std::string_view line = text(items[k], current);
+        if (CompareText(last, line) == 0)
+            continue;
+        items[kept++] = items[k];
+        last = line;
+        std::swap(previous, current);
+    }
+    return kept;
+}
+
 } // namespace
 
 // Full-sized blocks come straight from the system and go back to it whole when freed. From
@@ -483,13 +532,13 @@ void TSortedLines::RewriteAll(const TRewriteSteps& steps) {
             return std::string_view(scratch, first(View(ref), scratch));
         };
         items->resize(
-            StableSortByText(items->data(), items->size(), firstText, dropEqualAfter, prefetch));
+            SortUnlessInOrder(items->data(), items->size(), firstText, dropEqualAfter, prefetch));
         if (then) {
             const TTextOf text = [&](std::uint64_t ref, char* scratch) {
                 return std::string_view(scratch, rewrite(View(ref), scratch));
             };
-            items->resize(
-                StableSortByText(items->data(), items->size(), text, !acceptDuplicates_, prefetch));
+            items->resize(SortUnlessInOrder(items->data(), items->size(), text, !acceptDuplicates_,
+                                            prefetch));
         }
     } catch (...) {
         spare_.clear();
@@ -572,7 +621,7 @@ void TSortedLines::SortStored(bool firstOfEquals) {
     const TPrefetch prefetch = [this](std::uint64_t ref) { PrefetchRef(ref); };
     const TTextOf text = [this](std::uint64_t ref, char*) { return View(ref); };
     try {
-        refs_.resize(StableSortByText(refs_.data(), refs_.size(), text, firstOfEquals, prefetch));
+        refs_.resize(SortUnlessInOrder(refs_.data(), refs_.size(), text, firstOfEquals, prefetch));
         return;
     } catch (...) {
         // Short of room for the fast sort, a sort that needs none: the lines are rewritten

@@ -406,6 +406,26 @@ const std::map<std::string, Rewrite>& Rewrites() {
                  c = char(std::toupper(static_cast<unsigned char>(c)));
              return t;
          }},
+        // These keep the order, so the sort is skipped: equal lines after the cut, and lines
+        // equal but for case, must still come out as one by one.
+        {"pad and widen in order",
+         [](const std::string& s) {
+             std::string t = s;
+             t.resize(std::max<std::size_t>(t.size(), 19), ' ');
+             t.insert(8, 32, ' ');
+             t.resize(std::min<std::size_t>(t.size(), 255));
+             return t;
+         }},
+        {"upper-case all",
+         [](const std::string& s) {
+             std::string t = s;
+             for (char& c : t)
+                 c = char(std::toupper(static_cast<unsigned char>(c)));
+             return t;
+         }},
+        // In order but for a few lines far apart, so the look for order fails part-way.
+        {"in order but a few",
+         [](const std::string& s) { return s.size() % 53 == 7 ? "!" + s.substr(0, 250) : s; }},
         {"widen a column", [](const std::string& s) {
              // Built in one string: the sorts call it at every digit they read.
              std::string t;
@@ -491,7 +511,9 @@ TEST_P(RewriteAllTest, EqualsRewritingOneByOne) {
 
 INSTANTIATE_TEST_SUITE_P(SortedLines, RewriteAllTest,
                          ::testing::Values("swap halves", "shorten", "lengthen some",
-                                           "upper-case head", "widen a column"),
+                                           "upper-case head", "widen a column",
+                                           "pad and widen in order", "upper-case all",
+                                           "in order but a few"),
                          [](const ::testing::TestParamInfo<std::string>& test) {
                              std::string id;
                              for (const char c : test.param)
