@@ -73,41 +73,10 @@ public:
                     return true;
             return false;
         }
-        const std::size_t last = line.size() - m;
-        std::size_t i = 0;
-#ifdef __SSE2__
-        const __m128i first = _mm_set1_epi8(key_[0]);
-        const __m128i final = _mm_set1_epi8(key_[m - 1]);
-        for (; i + 15 <= last; i += 16) {
-            const __m128i a =
-                Fold(_mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + i)));
-            const __m128i b =
-                Fold(_mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + i + m - 1)));
-            unsigned mask = unsigned(_mm_movemask_epi8(
-                _mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, final))));
-            while (mask != 0) {
-                const std::size_t at = i + unsigned(__builtin_ctz(mask));
-                if (SameAt(line.data() + at) && InField(line, at))
-                    return true;
-                mask &= mask - 1;
-            }
-        }
-#endif
-        for (; i <= last; ++i)
-            if (SameAt(line.data() + i) && InField(line, i))
-                return true;
-        return false;
+        return FindFolded(line, key_, [&](std::size_t at) { return InField(line, at); });
     }
 
 private:
-    bool SameAt(const char* text) const {
-        for (std::size_t k = 0; k < key_.size(); ++k)
-            if (platform::FoldByte(static_cast<unsigned char>(text[k])) !=
-                static_cast<unsigned char>(key_[k]))
-                return false;
-        return true;
-    }
-
     bool InField(std::string_view line, std::size_t at) const {
         for (int f = 0; f < 3; ++f) {
             if (at < begin_[f] || at >= end_[f])
@@ -119,14 +88,6 @@ private:
         }
         return false;
     }
-
-#ifdef __SSE2__
-    static __m128i Fold(__m128i x) {
-        const __m128i fromA = _mm_sub_epi8(x, _mm_set1_epi8('a'));
-        const __m128i lower = _mm_cmpeq_epi8(_mm_min_epu8(fromA, _mm_set1_epi8(25)), fromA);
-        return _mm_sub_epi8(x, _mm_and_si128(lower, _mm_set1_epi8(0x20)));
-    }
-#endif
 
     std::string key_;
     bool up_;

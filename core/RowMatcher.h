@@ -19,6 +19,57 @@
 
 namespace qiva {
 
+// Whether the key, in capitals, stands at text once text's letters are folded to capitals.
+inline bool FoldedAt(const char* text, std::string_view key) {
+    for (std::size_t i = 0; i < key.size(); ++i)
+        if (platform::FoldByte(static_cast<unsigned char>(text[i])) !=
+            static_cast<unsigned char>(key[i]))
+            return false;
+    return true;
+}
+
+#ifdef __SSE2__
+// FoldByte on sixteen bytes at once, for the letters a to z.
+inline __m128i FoldSixteen(__m128i x) {
+    const __m128i fromA = _mm_sub_epi8(x, _mm_set1_epi8('a'));
+    const __m128i lower = _mm_cmpeq_epi8(_mm_min_epu8(fromA, _mm_set1_epi8(25)), fromA);
+    return _mm_sub_epi8(x, _mm_and_si128(lower, _mm_set1_epi8(0x20)));
+}
+#endif
+
+// The places in text where the key (in capitals, not empty, no longer than text) stands,
+// letter case aside, in order, until accept takes one: true then.
+template <class Accept>
+bool FindFolded(std::string_view text, std::string_view key, const Accept& accept) {
+    const std::size_t m = key.size();
+    const std::size_t last = text.size() - m; // the last place the key can start
+    std::size_t i = 0;
+#ifdef __SSE2__
+    // Sixteen places at a time: those whose first and last bytes match the key's, folded,
+    // are checked in full.
+    const __m128i first = _mm_set1_epi8(key[0]);
+    const __m128i final = _mm_set1_epi8(key[m - 1]);
+    for (; i + 15 <= last; i += 16) {
+        const __m128i a =
+            FoldSixteen(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i)));
+        const __m128i b =
+            FoldSixteen(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i + m - 1)));
+        unsigned mask = unsigned(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, final))));
+        while (mask != 0) {
+            const std::size_t at = i + unsigned(__builtin_ctz(mask));
+            if (FoldedAt(text.data() + at, key) && accept(at))
+                return true;
+            mask &= mask - 1;
+        }
+    }
+#endif
+    for (; i <= last; ++i)
+        if (FoldedAt(text.data() + i, key) && accept(i))
+            return true;
+    return false;
+}
+
 // The test of RowMatches on the line's bytes as they stand, with nothing allocated.
 class TRowMatcher {
 public:
@@ -77,11 +128,7 @@ private:
     bool SameAt(const char* text, const char* key, std::size_t n) const {
         if (!up_)
             return std::memcmp(text, key, n) == 0;
-        for (std::size_t i = 0; i < n; ++i)
-            if (platform::FoldByte(static_cast<unsigned char>(text[i])) !=
-                static_cast<unsigned char>(key[i]))
-                return false;
-        return true;
+        return FoldedAt(text, std::string_view(key, n));
     }
 
     bool NotBefore(std::string_view field) const {
@@ -98,42 +145,8 @@ private:
     bool Contains(std::string_view text) const {
         if (!up_)
             return text.find(key_) != std::string_view::npos;
-        const std::size_t m = key_.size();
-        const std::size_t last = text.size() - m; // the last place the key can start
-        std::size_t i = 0;
-#ifdef __SSE2__
-        // Sixteen places at a time: those whose first and last bytes match the key's,
-        // folded, are checked in full.
-        const __m128i first = _mm_set1_epi8(key_[0]);
-        const __m128i final = _mm_set1_epi8(key_[m - 1]);
-        for (; i + 15 <= last; i += 16) {
-            const __m128i a =
-                Fold(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i)));
-            const __m128i b =
-                Fold(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i + m - 1)));
-            unsigned mask = unsigned(_mm_movemask_epi8(
-                _mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, final))));
-            while (mask != 0) {
-                const unsigned bit = unsigned(__builtin_ctz(mask));
-                if (SameAt(text.data() + i + bit, key_.data(), m))
-                    return true;
-                mask &= mask - 1;
-            }
-        }
-#endif
-        for (; i <= last; ++i)
-            if (SameAt(text.data() + i, key_.data(), m))
-                return true;
-        return false;
+        return FindFolded(text, key_, [](std::size_t) { return true; });
     }
-
-#ifdef __SSE2__
-    static __m128i Fold(__m128i x) {
-        const __m128i fromA = _mm_sub_epi8(x, _mm_set1_epi8('a'));
-        const __m128i lower = _mm_cmpeq_epi8(_mm_min_epu8(fromA, _mm_set1_epi8(25)), fromA);
-        return _mm_sub_epi8(x, _mm_and_si128(lower, _mm_set1_epi8(0x20)));
-    }
-#endif
 
     TFindTest test_;
     int pos_ = 1, len_ = 0;
