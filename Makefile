@@ -8,7 +8,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # WERROR=ON makes any compiler warning an error (CI sets it).
 WERROR ?= OFF
 
-.PHONY: all setup configure build run test test-sanitize test-tsan fuzz bench package screenshots format clean
+.PHONY: all setup configure build run test test-sanitize test-tsan fuzz bench bench-table package screenshots format clean
 
 all: build
 
@@ -82,6 +82,12 @@ fuzz: setup
 bench: build
 	BUILD_DIR=$(BUILD_DIR) bench/compare.sh
 	BUILD_DIR=$(BUILD_DIR) bench/window.sh
+
+# The README's Performance table from one run of both, cold and warm, on each set of cores:
+#   make bench-table SIZES="1000000 10000000" RUNS=3 CORES="all 0,1" MODES="cold warm"
+# PRINT=1 prints it instead of writing it into README.md (see bench/table.sh).
+bench-table: build
+	BUILD_DIR=$(BUILD_DIR) bench/table.sh
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -10,13 +10,24 @@
 #                                      long names are made of DOS names.
 # For every operation it prints the program's times and the reference's (min / median /
 # max), the ratio taken run by run, the peak memory above the program holding no catalog
-# against the catalog file's size, and the growth from one size to the next.
+# against the catalog file's size, and the growth from one size to the next; each run's
+# line sets the program's saves beside the dd of the same file in the same round.
 #
 #   SIZES   catalog sizes, spaces or commas (default "10000 100000 1000000")
 #   RUNS    runs of each (default 5)
 #   CORES   cores to pin the program and the references to, as taskset takes them ("0,1")
 #   BUILD_DIR  the build folder whose bench/qiva_bench is run (default build)
+#   COLD, COLD_MIB, TSV (or --tsv FILE)  see bench/common.sh; the records are
+#     machine  processor, cores, cores used, memory GB, kernel
+#     mode     cold or warm, MiB used before each run
+#     load     the one-minute load, at the start and at the end
+#     compare  kind, entries, op, runs, program min / median / max, reference,
+#              its median, median of the run-by-run ratio, peak memory / file size
+#     disk     kind, entries, file bytes, median dd seconds, MB/s
 set -euo pipefail
+if [ "${1:-}" = --tsv ] && [ $# -ge 2 ]; then
+    export TSV=$2
+fi
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD_DIR=${BUILD_DIR:-$ROOT/build}
@@ -36,6 +47,8 @@ PIN=()
 if [ -n "$CORES" ]; then
     PIN=(taskset -c "$CORES")
 fi
+# shellcheck source=bench/common.sh
+. "$ROOT/bench/common.sh"
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/qiva-compare-XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
@@ -53,11 +66,22 @@ timed() {
 
 echo "# $BENCH, sizes $SIZES, $RUNS runs${CORES:+, cores $CORES} ($(nproc) online)"
 # The machine, so that a figure can be set beside another machine's: its cores, those the
-# runs may use, its memory; the disk's own speed is the dd time printed with every save.
+# runs may use, its memory; its disk's speed, from the dd of each catalog, ends the report.
 model=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo 2>/dev/null)
 memory=$(awk '/^MemTotal/ { printf "%.0f GB", $2 / 1048576 }' /proc/meminfo 2>/dev/null)
-echo "# machine: ${model:-unknown processor}, $(nproc --all) cores, $("${PIN[@]}" nproc) for" \
-    "the runs, ${memory:-unknown} memory, $(uname -r)"
+machine="${model:-unknown processor}, $(nproc --all) cores, $("${PIN[@]}" nproc) for the runs,"
+machine+=" ${memory:-unknown} memory, $(uname -r)"
+echo "# machine: $machine"
+if [ "$COLD" = 1 ]; then
+    echo "# cold: $COLD_MIB MiB used and given back before each run of the program"
+    tsv mode cold "$COLD_MIB"
+else
+    echo "# warm: each run of the program straight after the last"
+    tsv mode warm 0
+fi
+IFS=$'\t' read -r -a fields < <(machine_fields)
+tsv machine "${fields[@]}"
+tsv load "$(load_now)"
 : >"$WORK/prog.txt"
 : >"$WORK/ref.txt"
 for n in $SIZES; do
@@ -67,6 +91,7 @@ for n in $SIZES; do
         file=$WORK/gen-$kind-$n.$ext
         for run in $(seq "$RUNS"); do
             # The first run makes the catalog; the others take it again.
+            cold_pages
             QT_QPA_PLATFORM=offscreen "${PIN[@]}" "$BENCH" --dir "$WORK" --sizes "$n" \
                 --kinds "$kind" --reuse 2> >(grep -v -e 'propagateSizeHints' -e 'XDG_RUNTIME_DIR' \
                 -e 'does not support' >&2) |
@@ -83,8 +108,11 @@ for n in $SIZES; do
                 conv=fsync status=none)
             rm -f "$WORK/dd.out"
             echo "$kind $n $run $s $g $d $o" >>"$WORK/ref.txt"
-            printf '%-5s %9d run %d: sort %s s  grep %s s  dd %s s  dd of the Save as %s s\n' \
-                "$kind" "$n" "$run" "$s" "$g" "$d" "$o"
+            saves=$(awk -v run="$run" -v kind="$kind" -v n="$n" '
+                $1 == run && $3 == kind && $4 == n && $2 ~ /^save/ { printf "  %s %s s", $2, $6 }
+            ' "$WORK/prog.txt")
+            printf '%-5s %9d run %d: sort %s s  grep %s s %s  beside dd %s s, of the Save as %s s\n' \
+                "$kind" "$n" "$run" "$s" "$g" "$saves" "$d" "$o"
         done
         rm -f "$WORK/gen-$kind-$n".* "$WORK/$kind-$n".*
     done
@@ -94,7 +122,7 @@ echo
 echo "# times in seconds: min / median / max of $RUNS runs; ratio = program / reference, run by run"
 echo "# targets: open, start and the switches 0.5 x sort; finds 1.0 x grep; saves 1.5 x dd;"
 echo "#          Save as 2 x dd; memory 2 x the file; 10 x the entries at most 12 x the time"
-awk -v runs="$RUNS" '
+awk -v runs="$RUNS" -v tsv="$TSV" '
     function sorted(a, n,    i, j, t) {
         for (i = 2; i <= n; i++) {
             t = a[i]
@@ -147,6 +175,9 @@ awk -v runs="$RUNS" '
             }
             printf "%-5s %9d %-12s %s  %-5s %s %s  %5.2fx %s\n", kind, n, op, pt, r, rt, xt,
                    memMax[key], verdict
+            if (tsv != "")
+                printf "compare\t%s\t%d\t%s\t%d\t%.4f\t%.4f\t%.4f\t%s\t%.4f\t%.4f\t%.3f\n", kind, n,
+                       op, m, p[1], medTime[key], p[m], r, med(q, m), ratio, memMax[key] >>tsv
         }
         print ""
         print "# growth of the median time from one size to the next"
@@ -171,7 +202,7 @@ awk -v runs="$RUNS" '
 
 echo
 echo "# the disk: dd bs=1M conv=fsync of each catalog, median of $RUNS runs"
-awk '
+awk -v tsv="$TSV" -v machine="$machine" '
     FNR == NR { bytes[$3, $4] = $5; next }
     {
         key = $1 SUBSEP $2
@@ -185,8 +216,15 @@ awk '
             for (i = 2; i <= m; i++) { v = a[i]; for (j = i - 1; j >= 1 && a[j] > v; j--) a[j + 1] = a[j]; a[j + 1] = v }
             med = m % 2 ? a[(m + 1) / 2] : (a[m / 2] + a[m / 2 + 1]) / 2
             split(key, f, SUBSEP)
+            speed = med > 0 ? bytes[key] / 1e6 / med : 0
             printf "%-5s %9d  %7.0f MB  dd %6.3f s  %6.0f MB/s\n", f[1], f[2], bytes[key] / 1e6, med,
-                   (med > 0 ? bytes[key] / 1e6 / med : 0)
+                   speed
+            if (tsv != "")
+                printf "disk\t%s\t%d\t%d\t%.4f\t%.0f\n", f[1], f[2], bytes[key], med, speed >>tsv
+            if (k == 1 || speed < slow) slow = speed
+            if (k == 1 || speed > fast) fast = speed
         }
+        printf "# machine: %s, disk dd %.0f to %.0f MB/s\n", machine, slow, fast
     }
 ' "$WORK/prog.txt" "$WORK/ref.txt"
+tsv load "$(load_now)"

@@ -11,8 +11,17 @@
 # catalog shows: how long an event waits during each command over the whole catalog, and
 # keys, the wheel, the scroll bar, Add and Delete (bench/FeelBench.cpp).
 #
-#   SIZES, RUNS, CORES, BUILD_DIR as for compare.sh
+#   SIZES, RUNS, CORES, BUILD_DIR as for compare.sh; COLD, COLD_MIB, TSV (or --tsv FILE)
+#   as in bench/common.sh, with cold pages before each start of the program and of
+#   qiva_feel_bench. The records: machine, mode and load as compare.sh writes them, and
+#     window   kind, entries, start or open, runs, program median, sort median, median of
+#              the run-by-run ratio
+#     feel     kind, entries, command or step, its name, the longest an event waited during
+#              the command or the step's median, in ms (bench/feel-tsv.awk)
 set -euo pipefail
+if [ "${1:-}" = --tsv ] && [ $# -ge 2 ]; then
+    export TSV=$2
+fi
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD_DIR=${BUILD_DIR:-$ROOT/build}
@@ -37,6 +46,8 @@ PIN=()
 if [ -n "$CORES" ]; then
     PIN=(taskset -c "$CORES")
 fi
+# shellcheck source=bench/common.sh
+. "$ROOT/bench/common.sh"
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/qiva-window-XXXXXX")
 XVFB_PID=""
@@ -95,7 +106,12 @@ window() { # name: the id of the shown window of that name
 }
 
 : >"$WORK/times.txt"
-echo "# $QIVA under Xvfb, sizes $SIZES, $RUNS runs${CORES:+, cores $CORES}"
+echo "# $QIVA under Xvfb, sizes $SIZES, $RUNS runs${CORES:+, cores $CORES}$(
+    [ "$COLD" = 1 ] && echo ", cold: $COLD_MIB MiB used and given back before each start")"
+IFS=$'\t' read -r -a fields < <(machine_fields)
+tsv machine "${fields[@]}"
+if [ "$COLD" = 1 ]; then tsv mode cold "$COLD_MIB"; else tsv mode warm 0; fi
+tsv load "$(load_now)"
 for n in $SIZES; do
     for kind in dos long; do
         ext=qvc type=0
@@ -103,8 +119,9 @@ for n in $SIZES; do
         QT_QPA_PLATFORM=offscreen "$BENCH" --dir "$WORK" --sizes "$n" --kinds "$kind" \
             --generate >/dev/null 2>&1
         file=$WORK/gen-$kind-$n.$ext
-        for run in $(seq "$RUNS"); do
+        for _ in $(seq "$RUNS"); do
             settings "$file" "$type"
+            cold_pages
             start=$(now)
             launch
             drawn=$("$WAIT" Scrivello "$TIMEOUT")
@@ -112,6 +129,7 @@ for n in $SIZES; do
             stop
 
             settings "" "$type"
+            cold_pages
             launch
             main=$(window Scrivello)
             "$WAIT" Scrivello "$TIMEOUT" blank >/dev/null
@@ -132,8 +150,14 @@ for n in $SIZES; do
                 tee -a "$WORK/times.txt"
         done
         echo "# feel: $kind $n" >>"$WORK/feel.txt"
+        cold_pages
         QT_QPA_PLATFORM=offscreen "${PIN[@]}" "$FEEL" "$file" --repeat "$RUNS" 2>/dev/null |
-            grep -v '^#' >>"$WORK/feel.txt"
+            grep -v '^#' >"$WORK/feel-one.txt" || true
+        cat "$WORK/feel-one.txt" >>"$WORK/feel.txt"
+        if [ -n "$TSV" ]; then
+            awk -v kind="$kind" -v n="$n" -f "$ROOT/bench/feel-tsv.awk" "$WORK/feel-one.txt" \
+                >>"$TSV"
+        fi
         rm -f "$WORK/gen-$kind-$n".*
     done
 done
@@ -141,7 +165,7 @@ done
 echo
 echo "# seconds, min / median / max of $RUNS runs; ratio = program / sort, run by run;"
 echo "# target 0.5 x sort"
-awk '
+awk -v tsv="$TSV" '
     function sorted(a, n,    i, j, t) {
         for (i = 2; i <= n; i++) {
             t = a[i]
@@ -169,6 +193,9 @@ awk '
                 pt = triple(p, m); qt = triple(q, m); xt = triple(x, m); ratio = med(x, m)
                 printf "%-5s %9d %-6s %s %s %s%s\n", part[1], part[2], (w == 1 ? "start" : "open"),
                        pt, qt, xt, (part[2] >= 1000000 ? (ratio <= 0.5 ? "  ok" : "  MISSED") : "")
+                if (tsv != "")
+                    printf "window\t%s\t%d\t%s\t%d\t%.4f\t%.4f\t%.4f\n", part[1], part[2],
+                           (w == 1 ? "start" : "open"), m, med(p, m), med(q, m), ratio >>tsv
             }
         }
     }
@@ -177,3 +204,4 @@ awk '
 echo
 echo "# what a person meets once the catalog shows, in milliseconds (bench/FeelBench.cpp)"
 cat "$WORK/feel.txt"
+tsv load "$(load_now)"
