@@ -112,8 +112,8 @@ render() { # tsv
             c = section SUBSEP cols[j]
             if (what == "op") line = line " " cell(c, a, b, dd) " |"
             else if (what == "window") line = line " " (c SUBSEP a in wt ? secs(wt[c, a]) " s, " times(wr[c, a]) " ×" : "–") " |"
-            else if (what == "wait") line = line " " (c in fw ? sprintf("%.0f ms, %s", fw[c], fwName[c]) : "–") " |"
-            else if (what == "step") line = line " " (c in fs ? sprintf("%.0f ms, %s", fs[c], fsName[c]) : "–") " |"
+            else if (what == "wait") line = line " " (c in fw ? sprintf("%.0f ms (%s)", fw[c], fwName[c]) : "–") " |"
+            else if (what == "step") line = line " " (c in fs ? sprintf("%.0f ms (%s)", fs[c], fsName[c]) : "–") " |"
             else if (what == "memory") line = line " " (c in worst ? times(worst[c]) " ×" : "–") " |"
             else if (what == "refs") line = line " " (c SUBSEP "open" in ref ? secs(ref[c, "open"]) " / " secs(ref[c, "find_name"]) " s" : "–") " |"
         }
