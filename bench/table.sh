@@ -48,12 +48,13 @@ trap 'rm -rf "$WORK"' EXIT
 
 # Runs both scripts for every set and mode; each record gets the set and the mode before it.
 gather() { # out
-    local out=$1 failed=0 set script mode pin cmd=""
-    if [ "$(nproc)" != "$(nproc --all)" ]; then
-        cmd="taskset -c $(taskset -pc $$ | sed 's/.*: *//') "
-    fi
-    cmd+="SIZES=\"$SIZES\" RUNS=$RUNS CORES=\"$CORES\" MODES=\"$MODES\""
+    local out=$1 failed=0 set script mode pin cmd
+    cmd="SIZES=\"$SIZES\" RUNS=$RUNS CORES=\"$CORES\" MODES=\"$MODES\""
     [[ " $MODES " == *" cold "* ]] && cmd+=" COLD_MIB=$COLD_MIB"
+    # Run from within a set of cores, "all" is that set.
+    if [ "$(nproc)" != "$(nproc --all)" ]; then
+        cmd+=" taskset -c $(taskset -pc $$ | sed 's/.*: *//')"
+    fi
     cmd+=" bench/table.sh"
     {
         printf 'table\tdate\t%s\n' "$(date -u '+%Y-%m-%d %H:%M UTC')"
@@ -84,7 +85,7 @@ gather() { # out
 # The markdown: the line on the run, then the table, a column for each kind and size.
 render() { # tsv
     awk -F '\t' '
-    function secs(t) { return t == "" ? "–" : sprintf(t < 0.01 ? "%.3f" : "%.2f", t) }
+    function secs(t) { return t == "" ? "–" : sprintf(t < 0.001 ? "%.4f" : t < 0.01 ? "%.3f" : "%.2f", t) }
     function times(t) { return sprintf("%.2f", t) }
     function power(n,    k) {
         for (k = 0; n >= 10 && n % 10 == 0; k++) n /= 10
@@ -119,10 +120,12 @@ render() { # tsv
         }
         print line
     }
-    # Words to lines of at most 92 characters, as the README is written.
+    # Words to lines of at most 92 characters, as the README is written; "\001" holds a
+    # space that does not break, so that the command stays on one line.
     function wrap(text,    words, m, i, line) {
         m = split(text, words, " "); line = ""
         for (i = 1; i <= m; i++) {
+            gsub(/\001/, " ", words[i])
             if (line != "" && length(line) + 1 + length(words[i]) > 92) { print line; line = words[i] }
             else line = (line == "" ? words[i] : line " " words[i])
         }
@@ -165,7 +168,9 @@ render() { # tsv
             kindOf[j + 1] = k; nOf[j + 1] = n
         }
         for (j = 1; j <= ncols; j++) cols[j] = kindOf[j] SUBSEP nOf[j]
-        text = "Measured on " meta["date"] " by `" meta["command"] "`: " processor ", " coresAll \
+        command = meta["command"]
+        gsub(/ /, "\001", command)
+        text = "Measured on " meta["date"] " by `" command "`: " processor ", " coresAll \
             " cores, " memory " GB memory, disk dd " sprintf("%.0f to %.0f", slow, fast) \
             " MB/s (the dd of each catalog), load " lmin " to " lmax " (the one-minute average" \
             " as each script started and ended). Medians of " meta["runs"] \

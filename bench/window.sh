@@ -152,7 +152,7 @@ for n in $SIZES; do
         echo "# feel: $kind $n" >>"$WORK/feel.txt"
         cold_pages
         QT_QPA_PLATFORM=offscreen "${PIN[@]}" "$FEEL" "$file" --repeat "$RUNS" 2>/dev/null |
-            grep -v '^#' >"$WORK/feel-one.txt" || true
+            grep -v '^#' >"$WORK/feel-one.txt"
         cat "$WORK/feel-one.txt" >>"$WORK/feel.txt"
         if [ -n "$TSV" ]; then
             awk -v kind="$kind" -v n="$n" -f "$ROOT/bench/feel-tsv.awk" "$WORK/feel-one.txt" \
