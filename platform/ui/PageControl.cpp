@@ -74,7 +74,7 @@ TTabSheet* TPageControl::ActivePage() const {
 }
 
 void TPageControl::SetActivePage(TTabSheet* page) {
-    if (page && page->pages_ == this)
+    if (page && page->PageControl() == this)
         SetActivePageIndex(page->PageIndex());
 }
 

@@ -9,6 +9,7 @@
 #include "dialogs/QivaCmpR.h"
 #include "dialogs/QivaFAdd.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QTabBar>
@@ -36,18 +37,26 @@ protected:
         ASSERT_EQ(ListLines(), Four);
     }
 
-    // Compare with the folder; step sets the dialog up and ends it.
-    void Compare(std::function<int(TDlgCompare&)> step) {
+    // Compare with the folder; step sets the dialog up and ends it, pick answers the list
+    // that Rename entry to file opens.
+    void Compare(std::function<int(TDlgCompare&)> step, std::function<int(TForm&)> pick = {}) {
         script.Folder(Path("folder"));
         script.Modal([step](TForm& form) { return step(dynamic_cast<TDlgCompare&>(form)); });
+        if (pick)
+            script.Modal(pick);
         Main().MnuToolsCompare.Click();
     }
 
-    // Keys pressed where the focus is, as the person at the dialog presses them.
-    static void Press(TForm& form, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    // The dialog as the person has it in front of them: the active window, its keys live.
+    static void Activate(TForm& form) {
         QWidget* window = WindowOf(form);
+        QApplication::setActiveWindow(window);
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+
+    // Keys pressed where the focus is.
+    static void Press(Qt::Key key, Qt::KeyboardModifiers modifiers) {
         QWidget* focus = QApplication::focusWidget();
         ASSERT_NE(focus, nullptr);
         QTest::keyClick(focus, key, modifiers);
@@ -101,15 +110,16 @@ TEST_F(CompareTest, TheTabKeysGoRoundThePagesFromTheTable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(QKeySequence(int(c.modifiers) | c.key).toString().toStdString());
         Compare([&](TDlgCompare& dlg) {
+            Activate(dlg);
             EXPECT_TRUE(WidgetOf(dlg, dlg.Missing)->hasFocus());
-            Press(dlg, c.key, c.modifiers);
+            Press(c.key, c.modifiers);
             EXPECT_EQ(dlg.Pages.ActivePage(), &dlg.TabUnlisted);
             // The focus goes on where the new page begins.
             EXPECT_TRUE(WidgetOf(dlg, dlg.Unlisted)->hasFocus());
-            Press(dlg, c.key, c.modifiers);
+            Press(c.key, c.modifiers);
             EXPECT_EQ(dlg.Pages.ActivePage(), &dlg.TabMissing);
             EXPECT_TRUE(WidgetOf(dlg, dlg.Missing)->hasFocus());
-            Press(dlg, c.key, c.modifiers);
+            Press(c.key, c.modifiers);
             return int(mrCancel);
         });
     }
@@ -135,21 +145,22 @@ TEST_F(CompareTest, DeletingTheCheckedEntriesIsOneStep) {
 }
 
 TEST_F(CompareTest, AnEntryTakesTheNameOfTheFilePickedAndKeepsTheRest) {
-    Compare([](TDlgCompare& dlg) {
-        dlg.Missing.SetItemIndex(0);
-        dlg.BtnRename.Click();
-        return int(mrNone);
-    });
-    script.Modal([](TForm& form) {
-        auto& dlg = dynamic_cast<TDlgCompareRename&>(form);
-        EXPECT_EQ(dlg.LblFiles.Caption(), "Give GONE the name of the file:");
-        EXPECT_EQ(dlg.Files.RowCount(), 2);
-        // A list to pick one from: no check boxes to set.
-        dlg.Files.SetChecked(1, true);
-        EXPECT_FALSE(dlg.Files.Checked(1));
-        dlg.Files.SetItemIndex(0);
-        return int(mrOk);
-    });
+    Compare(
+        [](TDlgCompare& dlg) {
+            dlg.Missing.SetItemIndex(0);
+            dlg.BtnRename.Click();
+            return int(mrNone);
+        },
+        [](TForm& form) {
+            auto& dlg = dynamic_cast<TDlgCompareRename&>(form);
+            EXPECT_EQ(dlg.LblFiles.Caption(), "Give GONE the name of the file:");
+            EXPECT_EQ(dlg.Files.RowCount(), 2);
+            // A list to pick one from: no check boxes to set.
+            dlg.Files.SetChecked(1, true);
+            EXPECT_FALSE(dlg.Files.Checked(1));
+            dlg.Files.SetItemIndex(0);
+            return int(mrOk);
+        });
     EXPECT_EQ(ListLines(), (std::vector<std::string>{Four[1], Dos("NEW", "DOCS", "was here"),
                                                      Four[2], Four[3]}));
     EXPECT_EQ(Main().ListBox.Items(Main().ListBox.ItemIndex()), Dos("NEW", "DOCS", "was here"));
@@ -157,37 +168,38 @@ TEST_F(CompareTest, AnEntryTakesTheNameOfTheFilePickedAndKeepsTheRest) {
 }
 
 TEST_F(CompareTest, ThePickListStartsOnTheFileSelectedOnTheSecondTab) {
-    Compare([](TDlgCompare& dlg) {
-        dlg.Missing.SetItemIndex(1);
-        dlg.Pages.SetActivePage(&dlg.TabUnlisted);
-        dlg.Unlisted.SetItemIndex(1);
-        return int(TDlgCompare::mrRenameEntry);
-    });
-    script.Modal([](TForm& form) {
-        EXPECT_EQ(dynamic_cast<TDlgCompareRename&>(form).SelectedFile(), 1);
-        return int(mrOk);
-    });
+    Compare(
+        [](TDlgCompare& dlg) {
+            dlg.Missing.SetItemIndex(1);
+            dlg.Pages.SetActivePage(&dlg.TabUnlisted);
+            dlg.Unlisted.SetItemIndex(1);
+            return int(TDlgCompare::mrRenameEntry);
+        },
+        [](TForm& form) {
+            EXPECT_EQ(dynamic_cast<TDlgCompareRename&>(form).SelectedFile(), 1);
+            return int(mrOk);
+        });
     EXPECT_EQ(ListLines(),
               (std::vector<std::string>{Four[0], Four[2], Four[3], Dos("ZIP", "", "x")}));
 }
 
 TEST_F(CompareTest, ADoubleClickPicksTheFile) {
-    Compare([](TDlgCompare&) { return int(TDlgCompare::mrRenameEntry); });
-    script.Modal([](TForm& form) {
-        auto& dlg = dynamic_cast<TDlgCompareRename&>(form);
-        auto* view = WidgetOf<QAbstractItemView>(dlg, dlg.Files);
-        const QRect second = view->visualRect(view->model()->index(1, 1));
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second.center());
-        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, second.center());
-        return int(mrNone);
-    });
+    Compare([](TDlgCompare&) { return int(TDlgCompare::mrRenameEntry); },
+            [](TForm& form) {
+                auto& dlg = dynamic_cast<TDlgCompareRename&>(form);
+                auto* view = WidgetOf<QAbstractItemView>(dlg, dlg.Files);
+                const QRect second = view->visualRect(view->model()->index(1, 1));
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second.center());
+                QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, second.center());
+                return int(mrNone);
+            });
     EXPECT_EQ(ListLines(), (std::vector<std::string>{Four[1], Four[2], Four[3],
                                                      Dos("ZIP", "DOCS", "was here")}));
 }
 
 TEST_F(CompareTest, CancellingThePickListRenamesNothing) {
-    Compare([](TDlgCompare&) { return int(TDlgCompare::mrRenameEntry); });
-    script.Modal(mrCancel);
+    Compare([](TDlgCompare&) { return int(TDlgCompare::mrRenameEntry); },
+            [](TForm&) { return int(mrCancel); });
     EXPECT_EQ(ListLines(), Four);
     EXPECT_FALSE(Main().Modified);
 }
@@ -196,7 +208,8 @@ TEST_F(CompareTest, TheCheckedFilesGoToTheAddFilesDialog) {
     script.Folder(Path("folder"));
     script.Modal([](TForm& form) {
         auto& dlg = dynamic_cast<TDlgCompare&>(form);
-        Press(dlg, Qt::Key_PageDown, Qt::ControlModifier);
+        Activate(dlg);
+        Press(Qt::Key_PageDown, Qt::ControlModifier);
         EXPECT_EQ(dlg.Pages.ActivePage(), &dlg.TabUnlisted);
         dlg.Unlisted.SetChecked(1, true);
         dlg.BtnAdd.Click();

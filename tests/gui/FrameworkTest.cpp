@@ -796,7 +796,8 @@ TEST_F(FrameworkTest, TabsAreReadByTheirCaptions) {
     QAccessibleInterface* tabs = QAccessible::queryAccessibleInterface(bar);
     ASSERT_NE(tabs, nullptr);
     const char* const expected[] = {"One", "Two (12)", "Fish & chips"};
-    ASSERT_EQ(tabs->childCount(), 3);
+    // After the tabs come the bar's scroll buttons.
+    ASSERT_GE(tabs->childCount(), 3);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(tabs->child(i)->text(QAccessible::Name).toStdString(), expected[i]);
         EXPECT_EQ(WidgetOf(form, *form.Pages.Pages(i))->accessibleName().toStdString(),
