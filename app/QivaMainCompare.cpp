@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Beyond the design: Tools > Compare with folder. The entries whose file is gone, and the
-// files nobody described, side by side; what the user does with them is one step each.
+// files nobody described, on two tabs; what the user does with them is one step each.
 #include "app/ErrorBox.h"
 #include "app/QivaMainExtras.h"
 
@@ -60,7 +60,7 @@ void TMainWnd::MnuToolsCompareClick(TComponent*) {
         const std::vector<TFolderFile>& unlisted = DlgCompare->UnlistedFiles();
         if (row < 0 || unlisted.empty()) {
             MessageDlg(ProgName() + (row < 0 ? ": Select the entry to rename."
-                                             : ": No file is without entry."),
+                                             : ": Every file in the folder has an entry."),
                        TMsgDlgType::mtInformation, mbOK);
             break;
         }

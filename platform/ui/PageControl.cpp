@@ -35,7 +35,6 @@ QWidget* FirstStop(QWidget* page) {
 TPageControl::TPageControl(TWinParent* parent)
     : TControl(parent, new QTabWidget(ClientOf(parent))) {
     auto* tabs = static_cast<QTabWidget*>(widget_);
-    tabs->setDocumentMode(false);
     QObject::connect(tabs, &QTabWidget::currentChanged, Context(), [this](int) {
         if (!setting_)
             Fire(OnChange);
@@ -48,8 +47,9 @@ TPageControl::TPageControl(TWinParent* parent)
     };
     key(QKeySequence(Qt::CTRL | Qt::Key_Tab), true);
     key(QKeySequence(Qt::CTRL | Qt::Key_PageDown), true);
+    // Shift+Tab comes as Backtab; a second sequence for the same keys would make both
+    // ambiguous, and neither would answer.
     key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), false);
-    key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), false);
     key(QKeySequence(Qt::CTRL | Qt::Key_PageUp), false);
 }
 

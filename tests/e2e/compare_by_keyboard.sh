@@ -59,9 +59,10 @@ e2e_keys_close "$pick" "Rename entry to file" Return
 e2e_wait_gone "$dlg" "Compare with folder"
 e2e_log "the entry was renamed to the file picked"
 
-# Now every entry has its file; the second tab lists new.txt alone.
+# Now every entry has its file; the second tab lists new.txt alone. Each of the keys goes
+# to the other tab, so the three end there only if none was lost.
 dlg=$(open_compare) || exit 1
-e2e_keys "$dlg" ctrl+Tab
+e2e_keys "$dlg" ctrl+Tab ctrl+shift+Tab ctrl+Next
 e2e_steady_shot "$dlg" "$E2E_OUT/files_tab.png"
 e2e_keys "$dlg" space
 add=$(e2e_keys_open "$dlg" "Add files" alt+a) || exit 1

@@ -774,7 +774,7 @@ TEST_F(FrameworkTest, TabKeysGoRoundThePagesEachInItsDirection) {
     }
 }
 
-TEST_F(FrameworkTest, APageChangedByTheProgramIsNoChangeByTheUser) {
+TEST_F(FrameworkTest, OnlyThePersonsChoiceOfAPageIsAChange) {
     TPagesForm form;
     Activate(WindowOf(form));
     form.Pages.SetActivePage(&form.Three);
@@ -785,6 +785,10 @@ TEST_F(FrameworkTest, APageChangedByTheProgramIsNoChangeByTheUser) {
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
     EXPECT_EQ(form.Pages.ActivePage(), &form.Two);
     EXPECT_EQ(form.changes, 1);
+    // A tab's access key, with Alt, is the person's choice too.
+    QTest::keyClick(WindowOf(form), Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(form.Pages.ActivePage(), &form.Three);
+    EXPECT_EQ(form.changes, 2);
 }
 
 // A screen reader reads a tab's caption as the person sees it: no access key mark, a doubled
