@@ -4,6 +4,7 @@
 #include "app/QivaMain.h"
 #include "dialogs/QivaAbou.h"
 #include "dialogs/QivaCmpF.h"
+#include "dialogs/QivaCmpR.h"
 #include "dialogs/QivaDNew.h"
 #include "dialogs/QivaEAdd.h"
 #include "dialogs/QivaEchg.h"
@@ -43,6 +44,7 @@ void CreateAllForms() {
     Application.CreateForm(DlgNewDesc);
     Application.CreateForm(DlgSetGroup);
     Application.CreateForm(DlgCompare);
+    Application.CreateForm(DlgCompareRename);
 }
 
 void ForgetAllForms() {
@@ -62,6 +64,7 @@ void ForgetAllForms() {
     DlgNewDesc = nullptr;
     DlgSetGroup = nullptr;
     DlgCompare = nullptr;
+    DlgCompareRename = nullptr;
 }
 
 } // namespace qiva

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Beyond the design: Tools > Compare with folder. The entries whose file is gone, and the
-// files nobody described, side by side; what the user does with them is one step each.
+// files nobody described, on two tabs; what the user does with them is one step each.
 #include "app/ErrorBox.h"
 #include "app/QivaMainExtras.h"
 
@@ -9,6 +9,7 @@
 #include "core/FolderCompare.h"
 #include "core/FolderFiles.h"
 #include "dialogs/QivaCmpF.h"
+#include "dialogs/QivaCmpR.h"
 #include "dialogs/QivaFAdd.h"
 #include "text/QivaStr.h"
 
@@ -56,12 +57,19 @@ void TMainWnd::MnuToolsCompareClick(TComponent*) {
     }
     case TDlgCompare::mrRenameEntry: {
         const int row = DlgCompare->SelectedRow();
-        const TFolderFile* file = DlgCompare->SelectedFile();
-        if (row < 0 || !file) {
-            MessageDlg(ProgName() + ": Select an entry and the file to give it.",
+        const std::vector<TFolderFile>& unlisted = DlgCompare->UnlistedFiles();
+        if (row < 0 || unlisted.empty()) {
+            MessageDlg(ProgName() + (row < 0 ? ": Select the entry to rename."
+                                             : ": Every file in the folder has an entry."),
                        TMsgDlgType::mtInformation, mbOK);
             break;
         }
+        DlgCompareRename->Prepare(EntryName(ListBox.Items(row)), unlisted,
+                                  DlgCompare->SelectedFile());
+        DlgCompareRename->SetShowHint(Settings.Hints);
+        if (DlgCompareRename->ShowModal() != platform::mrOk || DlgCompareRename->SelectedFile() < 0)
+            break;
+        const TFolderFile* file = &unlisted[std::size_t(DlgCompareRename->SelectedFile())];
         const TCheckedText name = CatalogNameOfUtf8(file->Name, Settings.CatType);
         if (name.Flags) {
             ShowErrorIf(true, "Cannot rename to:\r\"" + name.Text +

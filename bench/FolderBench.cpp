@@ -3,7 +3,7 @@
 // the folder to the dialog shown with every file listed, marked and flagged; then OK adding
 // them all. The catalog holds as many entries already, half of them the folder's names.
 // Then Tools, Compare with folder against a catalog of ten times as many entries, half the
-// folder's names among them: from choosing the folder to the dialog shown with both tables.
+// folder's names among them: from choosing the folder to the dialog shown with both tabs.
 //
 //   qiva_folder_bench [--files 100000] [--repeat 3] [--kind dos|long]
 //

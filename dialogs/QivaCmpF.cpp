@@ -17,20 +17,24 @@ TDlgCompare* DlgCompare = nullptr;
 TDlgCompare::TDlgCompare() : TForm(TFormStyle::fsDialog) {
     NameComponents({{this, "DlgCompare"},
                     {&LblFolder, "LblFolder"},
+                    {&Pages, "Pages"},
+                    {&TabMissing, "TabMissing"},
                     {&LblMissing, "LblMissing"},
                     {&Missing, "Missing"},
-                    {&LblUnlisted, "LblUnlisted"},
-                    {&Unlisted, "Unlisted"},
                     {&BtnDelete, "BtnDelete"},
                     {&BtnRename, "BtnRename"},
+                    {&TabUnlisted, "TabUnlisted"},
+                    {&LblUnlisted, "LblUnlisted"},
+                    {&Unlisted, "Unlisted"},
                     {&BtnAdd, "BtnAdd"},
                     {&CloseBtn, "CloseBtn"}});
     SetUpDialog(*this, "Compare with folder", 800, 520);
     SetHelpContext(hcCompare);
     LblFolder.SetBounds(8, 8, 784, 16);
-    LblMissing.SetBounds(8, 32, 784, 16);
+    Pages.SetBounds(8, 30, 784, 448);
+    LblMissing.SetBounds(8, 8, 760, 16);
     LblMissing.SetFocusControl(&Missing);
-    Missing.SetBounds(8, 50, 784, 180);
+    Missing.SetBounds(8, 26, 760, 340);
     Missing.SetColumns({{"Name", 300}, {"Group", 90}, {"Note", 360}});
     Missing.OnCell = [this](int row, int column) {
         const TMissingEntry& e = entries_[std::size_t(row)];
@@ -43,9 +47,13 @@ TDlgCompare::TDlgCompare() : TForm(TFormStyle::fsDialog) {
     Missing.OnMark = [this](int row) {
         return entries_[std::size_t(row)].CaseOnly.empty() ? TRowMark::rmNormal : TRowMark::rmWarn;
     };
-    LblUnlisted.SetBounds(8, 242, 784, 16);
+    BtnDelete.SetBounds(8, 374, 180, 27);
+    BtnDelete.SetModalResult(mrDeleteEntries);
+    BtnRename.SetBounds(196, 374, 180, 27);
+    BtnRename.SetModalResult(mrRenameEntry);
+    LblUnlisted.SetBounds(8, 8, 760, 16);
     LblUnlisted.SetFocusControl(&Unlisted);
-    Unlisted.SetBounds(8, 260, 784, 180);
+    Unlisted.SetBounds(8, 26, 760, 340);
     Unlisted.SetColumns({TCheckColumn{"File", 500, true},
                          {"Size", 100, false, platform::TAlignment::taRightJustify},
                          {"Date", 150}});
@@ -56,14 +64,10 @@ TDlgCompare::TDlgCompare() : TForm(TFormStyle::fsDialog) {
                              : FileDateText(f.Modified);
     };
     Unlisted.OnMark = [](int) { return TRowMark::rmNormal; };
-    BtnDelete.SetBounds(8, 452, 180, 27);
-    BtnDelete.SetModalResult(mrDeleteEntries);
-    BtnRename.SetBounds(196, 452, 180, 27);
-    BtnRename.SetModalResult(mrRenameEntry);
-    BtnAdd.SetBounds(432, 452, 180, 27);
+    BtnAdd.SetBounds(8, 374, 180, 27);
     BtnAdd.SetModalResult(mrAddFiles);
     CloseBtn.SetBounds(702, 486, 90, 27);
-    SetTabOrder({&Missing, &Unlisted, &BtnDelete, &BtnRename, &BtnAdd, &CloseBtn});
+    SetTabOrder({&Pages, &Missing, &BtnDelete, &BtnRename, &Unlisted, &BtnAdd, &CloseBtn});
     SetActiveControl(&Missing);
 }
 
@@ -79,8 +83,11 @@ void TDlgCompare::Prepare(const platform::TSortedLines& lines,
     LblMissing.SetCaption("Entries with no file of their name in the folder: " +
                           std::to_string(entries_.size()));
     LblUnlisted.SetCaption("Files with no entry: " + std::to_string(files_.size()));
+    TabMissing.SetCaption("&Entries without file (" + std::to_string(entries_.size()) + ")");
+    TabUnlisted.SetCaption("&Files without entry (" + std::to_string(files_.size()) + ")");
     Missing.SetRowCount(int(entries_.size()));
     Unlisted.SetRowCount(int(files_.size()));
+    Pages.SetActivePage(&TabMissing);
     SetActiveControl(&Missing);
 }
 
@@ -105,9 +112,9 @@ int TDlgCompare::SelectedRow() const {
     return i >= 0 && i < int(entries_.size()) ? entries_[std::size_t(i)].Row : -1;
 }
 
-const TFolderFile* TDlgCompare::SelectedFile() const {
+int TDlgCompare::SelectedFile() const {
     const int i = Unlisted.ItemIndex();
-    return i >= 0 && i < int(files_.size()) ? &files_[std::size_t(i)] : nullptr;
+    return i >= 0 && i < int(files_.size()) ? i : -1;
 }
 
 } // namespace qiva

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Compare with folder: the entries with no file of their name in a folder, and the files
-// that no entry names, each in a table of its own with check boxes. The dialog ends with
-// what the user asked for; the main window does it.
+// that no entry names, each on a page of its own, in a table with check boxes. The dialog
+// ends with what the user asked for; the main window does it.
 #pragma once
 
 #include "core/FolderCompare.h"
 #include "platform/ui/CheckTable.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/PageControl.h"
 
 #include <cstdint>
 #include <string>
@@ -19,6 +20,8 @@ using platform::TButtonKind;
 using platform::TCheckTable;
 using platform::TForm;
 using platform::TLabel;
+using platform::TPageControl;
+using platform::TTabSheet;
 
 class TDlgCompare : public TForm {
 public:
@@ -28,13 +31,16 @@ public:
     enum : int { mrDeleteEntries = 100, mrRenameEntry = 101, mrAddFiles = 102 };
 
     TLabel LblFolder{this};
-    TLabel LblMissing{this};
-    TCheckTable Missing{this};
-    TLabel LblUnlisted{this};
-    TCheckTable Unlisted{this};
-    TButton BtnDelete{this, TButtonKind::bkCustom, "&Delete checked entries"};
-    TButton BtnRename{this, TButtonKind::bkCustom, "&Rename entry to file"};
-    TButton BtnAdd{this, TButtonKind::bkCustom, "&Add checked files..."};
+    TPageControl Pages{this};
+    TTabSheet TabMissing{&Pages, "&Entries without file"};
+    TLabel LblMissing{&TabMissing};
+    TCheckTable Missing{&TabMissing};
+    TButton BtnDelete{&TabMissing, TButtonKind::bkCustom, "&Delete checked entries"};
+    TButton BtnRename{&TabMissing, TButtonKind::bkCustom, "&Rename entry to file..."};
+    TTabSheet TabUnlisted{&Pages, "&Files without entry"};
+    TLabel LblUnlisted{&TabUnlisted};
+    TCheckTable Unlisted{&TabUnlisted};
+    TButton BtnAdd{&TabUnlisted, TButtonKind::bkCustom, "&Add checked files..."};
     TButton CloseBtn{this, TButtonKind::bkCancel, "Close"};
 
     // The comparison of the lines (in the current layout) with the folder's files.
@@ -43,9 +49,11 @@ public:
     // The rows of the lines whose entries are checked; the files checked.
     std::vector<int> CheckedRows() const;
     std::vector<TFolderFile> CheckedFiles() const;
-    // The entry and the file selected, -1 and nullptr where none is.
+    // The entry selected, -1 where none is.
     int SelectedRow() const;
-    const TFolderFile* SelectedFile() const;
+    // The files with no entry, and the index of the one selected (-1 for none).
+    const std::vector<TFolderFile>& UnlistedFiles() const { return files_; }
+    int SelectedFile() const;
 
 private:
     // The rows' texts are read from the lines when shown: the lines stay as they are while

@@ -23,6 +23,7 @@ public:
 
     std::vector<TCheckColumn> columns;
     std::vector<char> checks;
+    bool checkable = true;
 
     int rowCount(const QModelIndex& parent) const override {
         return parent.isValid() ? 0 : int(checks.size());
@@ -47,13 +48,13 @@ public:
         case Qt::ToolTipRole:
             return Text(row, index.column());
         case Qt::CheckStateRole:
-            if (index.column() == 0)
+            if (index.column() == 0 && checkable)
                 return checks[std::size_t(row)] ? Qt::Checked : Qt::Unchecked;
             return {};
         // Screen readers read a row's cells by their texts and pass over a cell's check
         // state: the check cell says it.
         case Qt::AccessibleDescriptionRole:
-            if (index.column() == 0)
+            if (index.column() == 0 && checkable)
                 return checks[std::size_t(row)] ? QStringLiteral("checked")
                                                 : QStringLiteral("not checked");
             return {};
@@ -77,7 +78,7 @@ public:
 
     Qt::ItemFlags flags(const QModelIndex& index) const override {
         Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-        if (index.column() == 0)
+        if (index.column() == 0 && checkable)
             f |= Qt::ItemIsUserCheckable;
         if (columns[std::size_t(index.column())].Editable)
             f |= Qt::ItemIsEditable;
@@ -95,7 +96,7 @@ public:
         if (!index.isValid() || index.row() >= int(checks.size()))
             return false;
         const int row = index.row();
-        if (role == Qt::CheckStateRole && index.column() == 0) {
+        if (role == Qt::CheckStateRole && index.column() == 0 && checkable) {
             checks[std::size_t(row)] = value.toInt() == Qt::Checked;
             emit dataChanged(this->index(row, 0), this->index(row, columnCount({}) - 1));
             if (table_.OnCheck)
@@ -123,6 +124,12 @@ public:
     void SetColumns(const std::vector<TCheckColumn>& list) {
         beginResetModel();
         columns = list;
+        endResetModel();
+    }
+
+    void SetCheckable(bool on) {
+        beginResetModel();
+        checkable = on;
         endResetModel();
     }
 
@@ -228,6 +235,10 @@ void TCheckTable::SetColumns(const std::vector<TCheckColumn>& columns) {
         impl_->view->setColumnWidth(int(i), columns[i].Width);
 }
 
+void TCheckTable::SetCheckBoxes(bool shown) {
+    impl_->model->SetCheckable(shown);
+}
+
 void TCheckTable::SetRowCount(int count) {
     impl_->model->Reset(count);
     if (count > 0)
@@ -247,7 +258,7 @@ bool TCheckTable::Checked(int row) const {
 }
 
 void TCheckTable::SetChecked(int row, bool checked) {
-    if (row < 0 || row >= RowCount())
+    if (row < 0 || row >= RowCount() || !impl_->model->checkable)
         return;
     impl_->model->checks[std::size_t(row)] = checked;
     emit impl_->model->dataChanged(impl_->model->index(row, 0), impl_->model->index(row, 0));

@@ -34,6 +34,8 @@ public:
     ~TCheckTable() override;
 
     void SetColumns(const std::vector<TCheckColumn>& columns);
+    // Without check boxes the table is a list to pick one row from; no row is ever checked.
+    void SetCheckBoxes(bool shown);
     // A new set of rows, all unchecked; their texts and marks come from OnCell and OnMark.
     void SetRowCount(int count);
     int RowCount() const;

@@ -7,6 +7,7 @@
 #include "platform/ui/FontChooser.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/PageControl.h"
 #include "platform/ui/QtBridge.h"
 #include "tests/support/HelpRecorder.h"
 #include "tests/support/Script.h"
@@ -23,6 +24,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolTip>
 #include <gtest/gtest.h>
@@ -707,6 +710,105 @@ TEST_F(FrameworkTest, TypingInTheListFindsWhatQtsOwnSearchFinds) {
     view->setFocus();
     QTest::keyClicks(view, "se");
     EXPECT_EQ(form.List.Items(form.List.ItemIndex()), "Setup");
+}
+
+// ---------------------------------------------------------------------------------------
+// Pages and their tabs
+
+class TPagesForm : public TForm {
+public:
+    TPagesForm() : TForm(TFormStyle::fsDialog) {
+        NameComponents({{this, "PagesForm"},
+                        {&Pages, "Pages"},
+                        {&One, "One"},
+                        {&Two, "Two"},
+                        {&Three, "Three"},
+                        {&EditOne, "EditOne"},
+                        {&EditTwo, "EditTwo"},
+                        {&EditThree, "EditThree"}});
+        SetClientSize(300, 200);
+        Pages.SetBounds(0, 0, 300, 200);
+        for (TEdit* edit : {&EditOne, &EditTwo, &EditThree})
+            edit->SetBounds(8, 8, 200, 24);
+        Pages.OnChange = [this](TComponent*) { ++changes; };
+    }
+    TPageControl Pages{this};
+    TTabSheet One{&Pages, "&One"};
+    TEdit EditOne{&One};
+    TTabSheet Two{&Pages, "T&wo"};
+    TEdit EditTwo{&Two};
+    TTabSheet Three{&Pages, "Fish && &chips"};
+    TEdit EditThree{&Three};
+    int changes = 0;
+};
+
+// The keys go round three pages in their direction, from the field that has the focus, and
+// the focus goes on into the page reached.
+TEST_F(FrameworkTest, TabKeysGoRoundThePagesEachInItsDirection) {
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int from;
+        int to;
+    };
+    const Case cases[] = {
+        {Qt::Key_Tab, Qt::ControlModifier, 0, 1},
+        {Qt::Key_Tab, Qt::ControlModifier, 2, 0},
+        {Qt::Key_PageDown, Qt::ControlModifier, 1, 2},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 0, 2},
+        {Qt::Key_PageUp, Qt::ControlModifier, 0, 2},
+        {Qt::Key_PageUp, Qt::ControlModifier, 2, 1},
+    };
+    TPagesForm form;
+    TEdit* const edits[] = {&form.EditOne, &form.EditTwo, &form.EditThree};
+    Activate(WindowOf(form));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.from << " -> " << c.to);
+        form.Pages.SetActivePageIndex(c.from);
+        edits[c.from]->SetFocus();
+        form.changes = 0;
+        QTest::keyClick(QApplication::focusWidget(), c.key, c.modifiers);
+        EXPECT_EQ(form.Pages.ActivePageIndex(), c.to);
+        EXPECT_EQ(form.changes, 1);
+        EXPECT_TRUE(edits[c.to]->Focused());
+    }
+}
+
+TEST_F(FrameworkTest, OnlyThePersonsChoiceOfAPageIsAChange) {
+    TPagesForm form;
+    Activate(WindowOf(form));
+    form.Pages.SetActivePage(&form.Three);
+    form.Pages.SetActivePageIndex(7);
+    EXPECT_EQ(form.Pages.ActivePage(), &form.Three);
+    EXPECT_EQ(form.changes, 0);
+    QTabBar* bar = WidgetOf<QTabWidget>(form, form.Pages)->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    EXPECT_EQ(form.Pages.ActivePage(), &form.Two);
+    EXPECT_EQ(form.changes, 1);
+    // A tab's access key, with Alt, is the person's choice too.
+    QTest::keyClick(WindowOf(form), Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(form.Pages.ActivePage(), &form.Three);
+    EXPECT_EQ(form.changes, 2);
+}
+
+// A screen reader reads a tab's caption as the person sees it: no access key mark, a doubled
+// ampersand as one. A new caption is read at once.
+TEST_F(FrameworkTest, TabsAreReadByTheirCaptions) {
+    TPagesForm form;
+    form.Two.SetCaption("T&wo (12)");
+    QTabBar* bar = WidgetOf<QTabWidget>(form, form.Pages)->tabBar();
+    QAccessibleInterface* tabs = QAccessible::queryAccessibleInterface(bar);
+    ASSERT_NE(tabs, nullptr);
+    const char* const expected[] = {"One", "Two (12)", "Fish & chips"};
+    // After the tabs come the bar's scroll buttons.
+    ASSERT_GE(tabs->childCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(tabs->child(i)->text(QAccessible::Name).toStdString(), expected[i]);
+        EXPECT_EQ(WidgetOf(form, *form.Pages.Pages(i))->accessibleName().toStdString(),
+                  expected[i]);
+    }
+    EXPECT_EQ(form.Two.PageIndex(), 1);
+    EXPECT_EQ(form.Two.Caption(), "T&wo (12)");
 }
 
 } // namespace
