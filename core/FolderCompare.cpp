@@ -3,9 +3,13 @@
 
 #include "core/FileNames.h"
 #include "core/QivaGlob.h"
+#include "platform/base/Parallel.h"
 #include "platform/base/TextCompare.h"
 #include "text/QivaStr.h"
 
+#include <algorithm>
+#include <atomic>
+#include <iterator>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -63,22 +67,39 @@ TFolderComparison CompareWithFolder(const platform::TSortedLines& lines,
         for (std::size_t i = 0; i < names.size(); ++i)
             byFolded.emplace(names[i], i);
 
-    TFolderComparison result;
+    // The rows are looked up on the cores, a stretch each, and the stretches' findings put
+    // together in row order. The marks are only ever set, so any order of setting gives the
+    // same marks.
     std::vector<char> paired(files.size(), 0);
-    for (int row = 0; row < lines.Count(); ++row) {
-        const std::string_view name = EntryName(lines[row]);
-        if (const auto at = idOf.find(name); at != idOf.end()) {
-            named[at->second] = 1;
-            continue;
-        }
-        TMissingEntry missing{row, {}};
-        if (kind != ctDos)
-            if (const auto at = byFolded.find(name); at != byFolded.end()) {
-                missing.CaseOnly = names[at->second];
-                paired[at->second] = 1;
+    const std::size_t count = std::size_t(lines.Count());
+    const std::size_t stretch =
+        std::max<std::size_t>(16384, count / (8 * platform::WorkerCount()) + 1);
+    std::vector<std::vector<TMissingEntry>> found((count + stretch - 1) / stretch);
+    platform::ParallelFor(found.size(), [&](std::size_t s) {
+        const std::size_t end = std::min(count, (s + 1) * stretch);
+        std::vector<TMissingEntry>& missing = found[s];
+        for (std::size_t row = s * stretch; row < end; ++row) {
+            const std::string_view name = EntryName(lines[int(row)]);
+            if (const auto at = idOf.find(name); at != idOf.end()) {
+                std::atomic_ref<char>(named[at->second]).store(1, std::memory_order_relaxed);
+                continue;
             }
-        result.Missing.push_back(std::move(missing));
-    }
+            TMissingEntry entry{int(row), {}};
+            if (kind != ctDos)
+                if (const auto at = byFolded.find(name); at != byFolded.end()) {
+                    entry.CaseOnly = names[at->second];
+                    std::atomic_ref<char>(paired[at->second]).store(1, std::memory_order_relaxed);
+                }
+            missing.push_back(std::move(entry));
+        }
+    });
+    TFolderComparison result;
+    std::size_t total = 0;
+    for (const auto& missing : found)
+        total += missing.size();
+    result.Missing.reserve(total);
+    for (auto& missing : found)
+        std::move(missing.begin(), missing.end(), std::back_inserter(result.Missing));
     for (std::size_t i = 0; i < names.size(); ++i)
         if (!paired[i] && !named[id[i]])
             result.Unlisted.push_back(i);

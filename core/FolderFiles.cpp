@@ -2,6 +2,7 @@
 #include "core/FolderFiles.h"
 
 #include "platform/base/FileErrors.h"
+#include "platform/base/Parallel.h"
 #include "platform/base/TextCompare.h"
 
 #include <algorithm>
@@ -42,7 +43,7 @@ std::vector<TFolderFile> ListFolderFiles(const std::string& folder) {
         ~Closer() { ::closedir(d); }
     } closer{dir};
     const int dirFd = ::dirfd(dir);
-    std::vector<TFolderFile> files;
+    std::vector<std::string> names;
     for (;;) {
         errno = 0;
         const dirent* entry = ::readdir(dir);
@@ -58,22 +59,41 @@ std::vector<TFolderFile> ListFolderFiles(const std::string& folder) {
         std::string name = entry->d_name;
         if (name == "." || name == ".." || IsDescriptIonName(name))
             continue;
-        struct stat st {};
-        // Links are followed: a link to a file describes that file under the link's name.
-        if (::fstatat(dirFd, entry->d_name, &st, 0) != 0) {
-            // A link into a folder of someone else's says nothing of this one.
-            if (errno == EACCES && ::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 &&
-                errno == EACCES)
-                throw EFolderNotEntered(folder);
-            continue;
-        }
-        if (!S_ISREG(st.st_mode))
+        names.push_back(std::move(name));
+    }
+    // A folder of many files waits mostly on the system's look-ups: they are asked on the
+    // cores, and what they tell is taken in the folder's order.
+    enum : char { Regular, Other, NotEntered };
+    std::vector<struct stat> stats(names.size());
+    std::vector<char> status(names.size(), Other);
+    platform::ParallelChunks(
+        names.size(), 4 * platform::WorkerCount(), 256, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                struct stat& st = stats[i];
+                // Links are followed: a link to a file describes that file under the link's name.
+                if (::fstatat(dirFd, names[i].c_str(), &st, 0) != 0) {
+                    // A link into a folder of someone else's says nothing of this one.
+                    if (errno == EACCES &&
+                        ::fstatat(dirFd, names[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 &&
+                        errno == EACCES)
+                        status[i] = NotEntered;
+                    continue;
+                }
+                if (S_ISREG(st.st_mode))
+                    status[i] = Regular;
+            }
+        });
+    if (std::find(status.begin(), status.end(), NotEntered) != status.end())
+        throw EFolderNotEntered(folder);
+    std::vector<TFolderFile> files;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (status[i] != Regular)
             continue;
         TFolderFile file;
-        file.Path = Joined(folder, name);
-        file.Name = std::move(name);
-        file.Size = std::uint64_t(st.st_size);
-        file.Modified = std::int64_t(st.st_mtim.tv_sec);
+        file.Path = Joined(folder, names[i]);
+        file.Name = std::move(names[i]);
+        file.Size = std::uint64_t(stats[i].st_size);
+        file.Modified = std::int64_t(stats[i].st_mtim.tv_sec);
         files.push_back(std::move(file));
     }
     std::sort(files.begin(), files.end(), ByName);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/FolderCompare.h"
 
+#include "core/FileNames.h"
 #include "core/QivaGlob.h"
 #include "text/QivaStr.h"
 
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 namespace qiva {
 
@@ -93,5 +95,77 @@ TEST_P(FolderCompareTest, AnEmptyCatalogListsEveryFile) {
 
 INSTANTIATE_TEST_SUITE_P(BothOrders, FolderCompareTest, ::testing::Values(false, true),
                          [](const auto& test) { return test.param ? "GroupOrder" : "FileOrder"; });
+
+// Many entries, so the rows are looked up in stretches on the cores: the same findings, in
+// the same order, as one loop over the rows gives.
+class FolderCompareManyTest : public ::testing::TestWithParam<std::uint8_t> {
+protected:
+    void SetUp() override { BindSettings(&settings_); }
+    void TearDown() override { BindSettings(nullptr); }
+    TSettings settings_;
+};
+
+TEST_P(FolderCompareManyTest, TheCoresFindWhatOneLoopFinds) {
+    const std::uint8_t kind = GetParam();
+    SetCatType(kind);
+    SetByGroup(false);
+    const bool dos = kind == ctDos;
+    std::vector<TFolderFile> files;
+    platform::TSortedLines lines(true);
+    for (int i = 0; i < 40000; ++i) {
+        const std::string stem = (i % 3 ? "f" : "F") + std::to_string(i % 4000);
+        if (i < 4000)
+            files.push_back({stem + ".txt", "/x/" + stem + ".txt", 1, 0});
+        // Exact names, names in other letter case, and names no file has.
+        std::string name = dos ? StrUp(stem) : stem + ".txt";
+        if (i % 5 == 1)
+            name = dos ? "GONE" + std::to_string(i) : StrUp(name);
+        else if (i % 7 == 2)
+            name = "gone" + std::to_string(i) + ".doc";
+        lines.Add(MakeLine(name, "", "d"));
+    }
+    std::sort(files.begin(), files.end(),
+              [](const TFolderFile& a, const TFolderFile& b) { return a.Name < b.Name; });
+    const TFolderComparison got = CompareWithFolder(lines, files, kind);
+
+    // One loop over the rows; of the files in other letter case, the first is told.
+    TFolderComparison want;
+    std::map<std::string, bool> named;
+    std::map<std::string, std::size_t> firstFolded;
+    std::vector<std::string> names;
+    for (const TFolderFile& file : files) {
+        names.push_back(CatalogNameOfUtf8(file.Name, kind).Text);
+        named.emplace(names.back(), false);
+        firstFolded.emplace(StrUp(names.back()), names.size() - 1);
+    }
+    std::vector<char> paired(files.size());
+    for (int row = 0; row < lines.Count(); ++row) {
+        const std::string name = StrTrimTrail(LineFnm(lines.Get(row)));
+        if (const auto at = named.find(name); at != named.end()) {
+            at->second = true;
+            continue;
+        }
+        TMissingEntry missing{row, {}};
+        if (!dos)
+            if (const auto at = firstFolded.find(StrUp(name)); at != firstFolded.end()) {
+                missing.CaseOnly = names[at->second];
+                paired[at->second] = 1;
+            }
+        want.Missing.push_back(missing);
+    }
+    for (std::size_t f = 0; f < names.size(); ++f)
+        if (!paired[f] && !named[names[f]])
+            want.Unlisted.push_back(f);
+    ASSERT_GT(want.Missing.size(), 10000u);
+    ASSERT_EQ(got.Missing.size(), want.Missing.size());
+    for (std::size_t i = 0; i < want.Missing.size(); ++i) {
+        ASSERT_EQ(got.Missing[i].Row, want.Missing[i].Row) << i;
+        ASSERT_EQ(got.Missing[i].CaseOnly, want.Missing[i].CaseOnly) << i;
+    }
+    EXPECT_EQ(got.Unlisted, want.Unlisted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FolderCompareManyTest, ::testing::Values(ctDos, ctLong),
+                         [](const auto& test) { return test.param == ctDos ? "Dos" : "Long"; });
 
 } // namespace qiva
