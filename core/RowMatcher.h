@@ -63,11 +63,44 @@ bool FindFolded(std::string_view text, std::string_view key, const Accept& accep
             mask &= mask - 1;
         }
     }
+    // The places left, fewer than sixteen, in one more step that ends at the last place and
+    // skips those already seen: byte by byte they would cost as much as the rest.
+    if (i <= last && last >= 15) {
+        const std::size_t j = last - 15;
+        const __m128i a =
+            FoldSixteen(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + j)));
+        const __m128i b =
+            FoldSixteen(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + j + m - 1)));
+        unsigned mask = unsigned(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, final))));
+        mask &= ~0u << (i - j);
+        while (mask != 0) {
+            const std::size_t at = j + unsigned(__builtin_ctz(mask));
+            if (FoldedAt(text.data() + at, key) && accept(at))
+                return true;
+            mask &= mask - 1;
+        }
+        return false;
+    }
 #endif
     for (; i <= last; ++i)
         if (FoldedAt(text.data() + i, key) && accept(i))
             return true;
     return false;
+}
+
+// IsBlank, here where the scans call it for every line.
+inline bool BlankByte(unsigned char c) {
+    return c == 32 || (c >= 9 && c <= 12);
+}
+
+// Column, here where the scans call it for every line.
+inline std::string_view ColumnOf(std::string_view s, int pos, int len) {
+    const std::size_t n = std::min(s.size(), MaxTextLen);
+    const std::size_t p = std::size_t(pos < 1 ? 1 : pos);
+    if (p > n || len <= 0)
+        return {};
+    return s.substr(p - 1, std::min<std::size_t>(std::size_t(len), n - (p - 1)));
 }
 
 // The test of RowMatches on the line's bytes as they stand, with nothing allocated.
@@ -102,9 +135,9 @@ public:
     }
 
     bool operator()(std::string_view line) const {
-        std::string_view field = Column(line, pos_, len_);
+        std::string_view field = ColumnOf(line, pos_, len_);
         std::size_t n = field.size();
-        while (n > 0 && IsBlank(static_cast<unsigned char>(field[n - 1])))
+        while (n > 0 && BlankByte(static_cast<unsigned char>(field[n - 1])))
             --n;
         field = field.substr(0, n);
         switch (test_) {
