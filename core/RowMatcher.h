@@ -46,42 +46,35 @@ bool FindFolded(std::string_view text, std::string_view key, const Accept& accep
     std::size_t i = 0;
 #ifdef __SSE2__
     // Sixteen places at a time: those whose first and last bytes match the key's, folded,
-    // are checked in full.
+    // are checked in full; a key of one or two bytes is then found.
     const __m128i first = _mm_set1_epi8(key[0]);
     const __m128i final = _mm_set1_epi8(key[m - 1]);
-    for (; i + 15 <= last; i += 16) {
-        const __m128i a =
-            FoldSixteen(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i)));
-        const __m128i b =
-            FoldSixteen(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i + m - 1)));
-        unsigned mask = unsigned(
-            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, final))));
-        while (mask != 0) {
-            const std::size_t at = i + unsigned(__builtin_ctz(mask));
-            if (FoldedAt(text.data() + at, key) && accept(at))
+    const auto places = [&](std::size_t at) {
+        __m128i hit = _mm_cmpeq_epi8(
+            FoldSixteen(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at))),
+            first);
+        if (m > 1)
+            hit = _mm_and_si128(
+                hit, _mm_cmpeq_epi8(FoldSixteen(_mm_loadu_si128(reinterpret_cast<const __m128i*>(
+                                        text.data() + at + m - 1))),
+                                    final));
+        return unsigned(_mm_movemask_epi8(hit));
+    };
+    const auto accepted = [&](std::size_t from, unsigned mask) {
+        for (; mask != 0; mask &= mask - 1) {
+            const std::size_t at = from + unsigned(__builtin_ctz(mask));
+            if ((m <= 2 || FoldedAt(text.data() + at, key)) && accept(at))
                 return true;
-            mask &= mask - 1;
-        }
-    }
-    // The places left, fewer than sixteen, in one more step that ends at the last place and
-    // skips those already seen: byte by byte they would cost as much as the rest.
-    if (i <= last && last >= 15) {
-        const std::size_t j = last - 15;
-        const __m128i a =
-            FoldSixteen(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + j)));
-        const __m128i b =
-            FoldSixteen(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + j + m - 1)));
-        unsigned mask = unsigned(
-            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, final))));
-        mask &= ~0u << (i - j);
-        while (mask != 0) {
-            const std::size_t at = j + unsigned(__builtin_ctz(mask));
-            if (FoldedAt(text.data() + at, key) && accept(at))
-                return true;
-            mask &= mask - 1;
         }
         return false;
-    }
+    };
+    for (; i + 15 <= last; i += 16)
+        if (accepted(i, places(i)))
+            return true;
+    // The places left, fewer than sixteen, in one more step that ends at the last place and
+    // skips those already seen: byte by byte they would cost as much as the rest.
+    if (i <= last && last >= 15)
+        return accepted(last - 15, places(last - 15) & (~0u << (i - (last - 15))));
 #endif
     for (; i <= last; ++i)
         if (FoldedAt(text.data() + i, key) && accept(i))
