@@ -128,6 +128,8 @@ constexpr std::size_t PageRoom = 4096 / sizeof(std::uint32_t);
 constexpr std::size_t LargeRoom = std::size_t(1) << 20;
 // How far ahead a line of a region fetched is asked for, out of the core's caches.
 constexpr std::uint32_t NearAhead = 8;
+// How far ahead in its region's places a row asks for the next ones: a cache line on.
+constexpr std::size_t StreamAhead = CacheLine / sizeof(std::uint32_t);
 
 } // namespace
 
@@ -231,7 +233,8 @@ void KeepInOrder(const TSortedLines& lines, const TPasses& passes, std::size_t c
 }
 
 // The rows to look at, chunk by chunk: every line, or the rows of a list given, marked in a
-// bitmap (one bit a line) that stands in the room behind them.
+// bitmap (one bit a line) that stands in the room behind them, or where that room is short,
+// told by the rows they leave out, listed there.
 class TMembers {
 public:
     TMembers(std::size_t count, std::size_t chunks) : count_(count), chunks_(chunks) {}
@@ -247,8 +250,28 @@ public:
         first_.push_back(std::uint32_t(lines));
     }
 
+    // Rows of a list: its chunk c holds the rows from first[c] to first[c + 1] but those at
+    // gaps[gapFrom[c], gapFrom[c + 1]), ascending.
+    void Besides(const std::uint32_t* gaps, std::vector<std::size_t> gapFrom,
+                 std::vector<std::uint32_t> first) {
+        gaps_ = gaps;
+        gapFrom_ = std::move(gapFrom);
+        first_ = std::move(first);
+    }
+
     // fn(row) for the rows of chunk c, ascending.
     template <class Fn> void Each(std::size_t c, const Fn& fn) const {
+        if (gaps_ != nullptr) {
+            const std::uint32_t* gap = gaps_ + gapFrom_[c];
+            const std::uint32_t* const gapEnd = gaps_ + gapFrom_[c + 1];
+            for (std::uint32_t r = first_[c]; r < first_[c + 1]; ++r) {
+                if (gap != gapEnd && *gap == r)
+                    ++gap;
+                else
+                    fn(r);
+            }
+            return;
+        }
         if (marks_ == nullptr) {
             for (std::size_t r = Begin(c), end = Begin(c + 1); r < end; ++r)
                 fn(std::uint32_t(r));
@@ -269,6 +292,8 @@ public:
 private:
     std::size_t count_, chunks_;
     const std::uint32_t* marks_ = nullptr;
+    const std::uint32_t* gaps_ = nullptr;
+    std::vector<std::size_t> gapFrom_;
     std::vector<std::uint32_t> first_;
 };
 
@@ -290,6 +315,7 @@ std::size_t KeepByRegion(const TSortedLines& lines, const TPasses& passes, const
         const TSortedLines::TStored at = lines.StoredAt(row);
         return std::size_t(at.Block) * RegionsABlock + (at.Offset >> RegionBits);
     };
+    const std::size_t lastPlace = members.Count() - (members.Count() > 0);
     // ends[c * regions + g]: where chunk c's places for region g end in rows.
     std::vector<std::uint32_t> ends(chunks * regions, 0);
     platform::ParallelFor(chunks, [&](std::size_t c) {
@@ -302,6 +328,9 @@ std::size_t KeepByRegion(const TSortedLines& lines, const TPasses& passes, const
         members.Each(c, [&](std::uint32_t row) {
             const TSortedLines::TStored at = lines.StoredAt(row);
             const std::size_t g = std::size_t(at.Block) * RegionsABlock + (at.Offset >> RegionBits);
+            // A region's places are filled a few at a time among thousands of others: the
+            // memory each needs next is asked for well ahead.
+            __builtin_prefetch(rows + std::min(next[g] + StreamAhead, lastPlace), 1);
             rows[next[g]++] =
                 (at.Offset & RegionMask) | (std::min(at.Length, LongestKept) << RegionBits);
         });
@@ -357,7 +386,9 @@ std::size_t KeepByRegion(const TSortedLines& lines, const TPasses& passes, const
         std::vector<std::uint64_t> passed((size + 63) / 64, 0);
         std::size_t k = 0;
         members.Each(c, [&](std::uint32_t row) {
-            if (rows[next[regionOf(row)]++] & Passed)
+            const std::size_t g = regionOf(row);
+            __builtin_prefetch(rows + std::min(next[g] + StreamAhead, lastPlace));
+            if (rows[next[g]++] & Passed)
                 passed[k / 64] |= std::uint64_t(1) << (k % 64);
             ++k;
         });
@@ -391,13 +422,53 @@ void FilterRows(const TSortedLines& lines, const TRowFilterKey& key,
     rows.resize(KeepByRegion(lines, passes, TMembers(count, ChunksFor(count)), rows.data()));
 }
 
+namespace {
+
+// The rows that pass of rows (ascending, nearly every line), where the room behind them holds
+// the lines between them that they leave out; false, rows untouched, where it does not.
+bool NarrowNearlyAll(const TSortedLines& lines, const TPasses& passes,
+                     std::vector<std::uint32_t>& rows) {
+    const std::size_t count = rows.size();
+    const std::size_t chunks = ChunksFor(count);
+    TMembers members(count, chunks);
+    std::vector<std::uint32_t> first(chunks + 1);
+    for (std::size_t c = 0; c < chunks; ++c)
+        first[c] = rows[members.Begin(c)];
+    first[chunks] = rows[count - 1] + 1;
+    std::vector<std::size_t> gapFrom(chunks + 1, 0);
+    for (std::size_t c = 0; c < chunks; ++c)
+        gapFrom[c + 1] =
+            gapFrom[c] + (first[c + 1] - first[c]) - (members.Begin(c + 1) - members.Begin(c));
+    if (gapFrom[chunks] > rows.capacity() - count)
+        return false;
+    rows.resize(count + gapFrom[chunks]);
+    std::uint32_t* const gaps = rows.data() + count;
+    platform::ParallelFor(chunks, [&](std::size_t c) {
+        std::uint32_t* out = gaps + gapFrom[c];
+        for (std::size_t i = members.Begin(c), end = members.Begin(c + 1); i < end; ++i)
+            for (std::uint32_t r = rows[i] + 1, next = i + 1 < end ? rows[i + 1] : first[c + 1];
+                 r < next; ++r)
+                *out++ = r;
+    });
+    members.Besides(gaps, std::move(gapFrom), std::move(first));
+    rows.resize(KeepByRegion(lines, passes, members, rows.data()));
+    return true;
+}
+
+} // namespace
+
 void NarrowRows(const TSortedLines& lines, const TRowFilterKey& key,
                 std::vector<std::uint32_t>& rows) {
     const TPasses passes(key);
     const std::size_t count = rows.size();
+    if (count == 0)
+        return;
     const std::size_t words = (std::size_t(lines.Count()) + 31) / 32;
     if (rows.capacity() - count < words) {
-        // No room behind the rows for their marks: in the list's order.
+        // The lines left out fit behind the rows when the rows have room for every line.
+        if (NarrowNearlyAll(lines, passes, rows))
+            return;
+        // No room behind the rows: in the list's order.
         const std::uint32_t* from = rows.data();
         KeepInOrder(
             lines, passes, count, rows, [from](std::size_t i) { return from[i]; }, true);
@@ -410,7 +481,7 @@ void NarrowRows(const TSortedLines& lines, const TRowFilterKey& key,
     std::uint32_t* const marks = rows.data() + count;
     platform::ParallelFor(chunks, [&](std::size_t c) {
         const std::size_t begin = members.Begin(c), end = members.Begin(c + 1);
-        first[c] = begin < end ? rows[begin] : std::uint32_t(lines.Count());
+        first[c] = rows[begin];
         // A word the chunk shares with its neighbours takes their marks at the same time.
         for (std::size_t i = begin; i < end;) {
             const std::size_t w = rows[i] / 32;
@@ -420,10 +491,6 @@ void NarrowRows(const TSortedLines& lines, const TRowFilterKey& key,
             std::atomic_ref<std::uint32_t>(marks[w]).fetch_or(bits, std::memory_order_relaxed);
         }
     });
-    // An empty chunk starts where the next one does.
-    for (std::size_t c = chunks; c-- > 1;)
-        if (members.Begin(c - 1) == members.Begin(c))
-            first[c - 1] = first[c];
     members.Among(marks, std::move(first), std::size_t(lines.Count()));
     rows.resize(KeepByRegion(lines, passes, members, rows.data()));
 }

@@ -287,10 +287,13 @@ TEST_P(RowFilterWorkersTest, LinesReadWhereTheyLieGiveTheRowsOfTheOneByOneLoop) 
         FilterRows(lines, key, rows);
         ASSERT_EQ(rows, oneByOne);
         EXPECT_LE(rows.capacity(), std::size_t(count));
-        for (const std::uint32_t every : {1u, 2u, 97u, 5000u}) {
+        // One row in `every`, but one in `gap` of all left out.
+        for (const auto& [every, gap] :
+             {std::pair{1u, 0u}, {2u, 0u}, {97u, 0u}, {5000u, 0u}, {1u, 97u}, {1u, 7u}, {3u, 5u}}) {
             std::vector<std::uint32_t> among, want;
             for (std::uint32_t i = every / 2; i < std::uint32_t(count); i += every)
-                among.push_back(i);
+                if (gap == 0 || i % gap != 3)
+                    among.push_back(i);
             for (const std::uint32_t row : among)
                 if (EntryMatches(lines.Get(int(row)), key))
                     want.push_back(row);
@@ -299,7 +302,8 @@ TEST_P(RowFilterWorkersTest, LinesReadWhereTheyLieGiveTheRowsOfTheOneByOneLoop) 
                 narrowed.reserve(room ? std::size_t(count) : among.size());
                 narrowed = among;
                 NarrowRows(lines, key, narrowed);
-                EXPECT_EQ(narrowed, want) << every << (room ? " with room" : " without room");
+                EXPECT_EQ(narrowed, want)
+                    << every << " " << gap << (room ? " with room" : " without room");
             }
         }
     }
