@@ -357,23 +357,22 @@ std::size_t KeepByRegion(const TSortedLines& lines, const TPasses& passes, const
             touched |= static_cast<unsigned char>(bytes[at]);
         for (std::size_t q = 0; q < RegionsABlock; ++q) {
             const std::size_t g = block * RegionsABlock + q;
-            const char* const base = bytes + (q << RegionBits);
-            const char* const next = base + (std::size_t(1) << RegionBits);
+            const std::size_t base = q << RegionBits, next = base + (std::size_t(1) << RegionBits);
             const std::size_t nextExtent = q + 1 < RegionsABlock ? extent[q + 1] : 0;
             std::size_t ahead = 0;
             for (std::size_t c = 0; c < chunks; ++c)
                 for (std::uint32_t k = startOf(c, g), end = ends[c * regions + g]; k < end; ++k) {
                     for (int i = 0; i < 2 && ahead < nextExtent; ++i, ahead += CacheLine)
-                        __builtin_prefetch(next + ahead);
+                        __builtin_prefetch(bytes + next + ahead);
                     if (k + NearAhead < end)
-                        __builtin_prefetch(base + (rows[k + NearAhead] & RegionMask));
+                        __builtin_prefetch(bytes + base + (rows[k + NearAhead] & RegionMask));
                     const std::uint32_t place = rows[k];
-                    if (passes(std::string_view(base + (place & RegionMask),
+                    if (passes(std::string_view(bytes + base + (place & RegionMask),
                                                 (place >> RegionBits) & LongestKept)))
                         rows[k] = place | Passed;
                 }
             for (; ahead < nextExtent; ahead += CacheLine)
-                touched |= static_cast<unsigned char>(next[ahead]);
+                touched |= static_cast<unsigned char>(bytes[next + ahead]);
         }
         asm volatile("" : : "r"(touched));
     });
