@@ -46,28 +46,54 @@ bool FindFolded(std::string_view text, std::string_view key, const Accept& accep
     std::size_t i = 0;
 #ifdef __SSE2__
     // Sixteen places at a time: those whose first and last bytes match the key's, folded,
-    // are checked in full.
+    // are checked in full; a key of one or two bytes is then found.
     const __m128i first = _mm_set1_epi8(key[0]);
     const __m128i final = _mm_set1_epi8(key[m - 1]);
-    for (; i + 15 <= last; i += 16) {
-        const __m128i a =
-            FoldSixteen(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i)));
-        const __m128i b =
-            FoldSixteen(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i + m - 1)));
-        unsigned mask = unsigned(
-            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, final))));
-        while (mask != 0) {
-            const std::size_t at = i + unsigned(__builtin_ctz(mask));
-            if (FoldedAt(text.data() + at, key) && accept(at))
+    const auto places = [&](std::size_t at) {
+        __m128i hit = _mm_cmpeq_epi8(
+            FoldSixteen(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at))),
+            first);
+        if (m > 1)
+            hit = _mm_and_si128(
+                hit, _mm_cmpeq_epi8(FoldSixteen(_mm_loadu_si128(reinterpret_cast<const __m128i*>(
+                                        text.data() + at + m - 1))),
+                                    final));
+        return unsigned(_mm_movemask_epi8(hit));
+    };
+    const auto accepted = [&](std::size_t from, unsigned mask) {
+        for (; mask != 0; mask &= mask - 1) {
+            const std::size_t at = from + unsigned(__builtin_ctz(mask));
+            if ((m <= 2 || FoldedAt(text.data() + at, key)) && accept(at))
                 return true;
-            mask &= mask - 1;
         }
-    }
+        return false;
+    };
+    for (; i + 15 <= last; i += 16)
+        if (accepted(i, places(i)))
+            return true;
+    // The places left, fewer than sixteen, in one more step that ends at the last place and
+    // skips those already seen: byte by byte they would cost as much as the rest.
+    if (i <= last && last >= 15)
+        return accepted(last - 15, places(last - 15) & (~0u << (i - (last - 15))));
 #endif
     for (; i <= last; ++i)
         if (FoldedAt(text.data() + i, key) && accept(i))
             return true;
     return false;
+}
+
+// IsBlank, here where the scans call it for every line.
+inline bool BlankByte(unsigned char c) {
+    return c == 32 || (c >= 9 && c <= 12);
+}
+
+// Column, here where the scans call it for every line.
+inline std::string_view ColumnOf(std::string_view s, int pos, int len) {
+    const std::size_t n = std::min(s.size(), MaxTextLen);
+    const std::size_t p = std::size_t(pos < 1 ? 1 : pos);
+    if (p > n || len <= 0)
+        return {};
+    return s.substr(p - 1, std::min<std::size_t>(std::size_t(len), n - (p - 1)));
 }
 
 // The test of RowMatches on the line's bytes as they stand, with nothing allocated.
@@ -102,9 +128,9 @@ public:
     }
 
     bool operator()(std::string_view line) const {
-        std::string_view field = Column(line, pos_, len_);
+        std::string_view field = ColumnOf(line, pos_, len_);
         std::size_t n = field.size();
-        while (n > 0 && IsBlank(static_cast<unsigned char>(field[n - 1])))
+        while (n > 0 && BlankByte(static_cast<unsigned char>(field[n - 1])))
             --n;
         field = field.substr(0, n);
         switch (test_) {

@@ -28,6 +28,7 @@ constexpr std::size_t FirstBlock = 4096;
 constexpr std::size_t LargestBlock = std::size_t(1) << PosBits;
 // Marks, for a moment, a reference whose line must move to grow.
 constexpr std::uint64_t Moving = std::uint64_t(1) << 63;
+static_assert(LenBits == 16 && PosBits == 21, "TSortedLines::StoredAt reads references so");
 
 constexpr std::size_t SequentialBelow = std::size_t(1) << 15;
 

@@ -121,6 +121,20 @@ public:
     // bytes of writing them one by one.
     void WriteLines(const std::function<void(std::string_view)>& write) const;
 
+    // Where a line's bytes lie, for a reader that visits many lines in the order they lie in
+    // memory rather than in the list's: its block (below BlockCount()), its offset in that
+    // block (below 2^21) and its length. The bytes last as operator[]'s views do.
+    struct TStored {
+        std::uint32_t Block, Offset, Length;
+    };
+    TStored StoredAt(std::size_t index) const {
+        const std::uint64_t ref = refs_[index];
+        return {std::uint32_t(ref >> 37), std::uint32_t(ref >> 16) & 0x1fffff,
+                std::uint32_t(ref & 0xffff)};
+    }
+    std::size_t BlockCount() const { return blocks_.size(); }
+    const char* BlockBytes(std::size_t block) const { return blocks_[block].get(); }
+
 private:
     static constexpr std::size_t ReadAhead = 16;
 

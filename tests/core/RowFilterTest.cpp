@@ -3,6 +3,7 @@
 #include "tests/support/RowMatches.h"
 
 #include "core/QivaGlob.h"
+#include "platform/base/Parallel.h"
 #include "text/QivaStr.h"
 
 #include <gtest/gtest.h>
@@ -232,6 +233,84 @@ TEST_P(RowFilterTest, ManyLinesGiveTheRowsAndFindsOfTheOneByOneLoop) {
         }
     }
 }
+
+// The lines are read in the order they lie in memory, a region of a block at a time, in
+// chunks over the cores, and the verdicts taken back in the list's order: at any count of
+// cores, over lines stored out of the list's order, added one by one and deleted since, the
+// rows are those of the one-by-one loop. A list of rows to narrow keeps its marks behind
+// itself where it has room, and is read in order where it has none.
+class RowFilterWorkersTest : public ::testing::TestWithParam<unsigned> {
+protected:
+    void SetUp() override {
+        BindSettings(&settings_);
+        SetWorkerCount(GetParam());
+    }
+    void TearDown() override {
+        SetWorkerCount(0);
+        BindSettings(nullptr);
+    }
+
+    TSettings settings_;
+};
+
+TEST_P(RowFilterWorkersTest, LinesReadWhereTheyLieGiveTheRowsOfTheOneByOneLoop) {
+    SetCatType(ctDos);
+    SetByGroup(false);
+    std::mt19937 random(11);
+    const char* const groups[] = {"", "DOCS", "docs", "TOOLS"};
+    const auto line = [&] {
+        std::string description(std::size_t(random() % 60), 'a');
+        for (char& c : description)
+            c = "abcXYZ \xe9"[random() % 8];
+        return MakeLine("F" + std::to_string(random() % 100000), groups[random() % 4], description);
+    };
+    TSortedLines lines(true);
+    lines.AddBulk([&](const std::function<void(std::string_view)>& add) {
+        for (int i = 0; i < 120000; ++i)
+            add(line());
+    });
+    for (int i = 0; i < 3000; ++i) {
+        lines.Add(line());
+        lines.Delete(int(random() % std::uint32_t(lines.Count())));
+    }
+    const int count = lines.Count();
+    for (const TRowFilterKey& key :
+         {TRowFilterKey{"aXb", true, gpAll, ""}, TRowFilterKey{"cZ", false, gpOne, "docs"},
+          TRowFilterKey{"f1", false, gpAll, ""}, TRowFilterKey{"", true, gpNone, ""},
+          TRowFilterKey{"never there", true, gpAll, ""}}) {
+        SCOPED_TRACE(key.Text);
+        std::vector<std::uint32_t> oneByOne;
+        for (int i = 0; i < count; ++i)
+            if (EntryMatches(lines.Get(i), key))
+                oneByOne.push_back(std::uint32_t(i));
+        std::vector<std::uint32_t> rows(5, 7);
+        FilterRows(lines, key, rows);
+        ASSERT_EQ(rows, oneByOne);
+        EXPECT_LE(rows.capacity(), std::size_t(count));
+        // One row in `every`, but one in `gap` of all left out.
+        for (const auto& [every, gap] :
+             {std::pair{1u, 0u}, {2u, 0u}, {97u, 0u}, {5000u, 0u}, {1u, 97u}, {1u, 7u}, {3u, 5u}}) {
+            std::vector<std::uint32_t> among, want;
+            for (std::uint32_t i = every / 2; i < std::uint32_t(count); i += every)
+                if (gap == 0 || i % gap != 3)
+                    among.push_back(i);
+            for (const std::uint32_t row : among)
+                if (EntryMatches(lines.Get(int(row)), key))
+                    want.push_back(row);
+            for (const bool room : {true, false}) {
+                std::vector<std::uint32_t> narrowed;
+                narrowed.reserve(room ? std::size_t(count) : among.size());
+                narrowed = among;
+                NarrowRows(lines, key, narrowed);
+                EXPECT_EQ(narrowed, want)
+                    << every << " " << gap << (room ? " with room" : " without room");
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cores, RowFilterWorkersTest, ::testing::Values(1u, 2u, 3u, 8u, 64u),
+                         [](const auto& test) { return std::to_string(test.param) + "Workers"; });
 
 TEST(RowFilterNarrowsTest, ALongerTextOrAGroupNarrowsOnlyWhereNothingCanComeBack) {
     const struct {
