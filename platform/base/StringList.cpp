@@ -671,6 +671,12 @@ void TSortedLines::MoveRewritten(std::uint64_t* items, std::size_t count, const 
         char out[MaxRewrite];
         for (std::size_t b; (b = nextOld.fetch_add(1)) < old;) {
             for (std::size_t j = starts[b]; j < starts[b + 1]; ++j) {
+                // The items of a block stand all over the list, their lines all over the
+                // block: both are asked for ahead, the item first.
+                if (j + 2 * ReadAhead < starts[b + 1])
+                    __builtin_prefetch(items + byBlock[j + 2 * ReadAhead]);
+                if (j + ReadAhead < starts[b + 1])
+                    PrefetchRef(items[byBlock[j + ReadAhead]]);
                 std::uint64_t& ref = items[byBlock[j]];
                 const std::size_t size = rewrite(View(ref), out);
                 if (lane.block == SIZE_MAX || LargestBlock - lane.used < size) {
