@@ -40,55 +40,6 @@ template <class Task> void Spread(std::size_t count, Task&& task) {
         ParallelChunks(count, WorkerCount() * 4, 4096, task);
 }
 
-// StableSortByText, but a quick look first: a rewrite that keeps the order (short names to
-// long ones) leaves nothing to sort, and equal lines then stand side by side already.
-std::size_t SortUnlessInOrder(std::uint64_t* items, std::size_t count, const TTextOf& text,
-                              bool firstOfEquals, const TPrefetch& prefetch) {
-    std::atomic<bool> inOrder{true}, someEqual{false};
-    Spread(count, [&](std::size_t lo, std::size_t hi) {
-        char a[SortScratchSize], b[SortScratchSize];
-        char* previous = a;
-        char* current = b;
-        std::string_view last = lo > 0 ? text(items[lo - 1], previous) : std::string_view();
-        bool equal = false;
-        for (std::size_t k = lo; k < hi; ++k) {
-            if (prefetch && k + 16 < hi)
-                prefetch(items[k + 16]);
-            const std::string_view line = text(items[k], current);
-            if (k > 0) {
-                const int c = CompareText(last, line);
-                if (c > 0 || ((k - lo) % 4096 == 0 && !inOrder.load(std::memory_order_relaxed))) {
-                    inOrder = false;
-                    return;
-                }
-                equal = equal || c == 0;
-            }
-            last = line;
-            std::swap(previous, current);
-        }
-        if (equal)
-            someEqual = true;
-    });
-    if (!inOrder)
-        return StableSortByText(items, count, text, firstOfEquals, prefetch);
-    if (!firstOfEquals || !someEqual)
-        return count;
-    char a[SortScratchSize], b[SortScratchSize];
-    char* previous = a;
-    char* current = b;
-    std::size_t kept = 1;
-    std::string_view last = text(items[0], previous);
-    for (std::size_t k = 1; k < count; ++k) {
-        const std::string_view line = text(items[k], current);
-        if (CompareText(last, line) == 0)
-            continue;
-        items[kept++] = items[k];
-        last = line;
-        std::swap(previous, current);
-    }
-    return kept;
-}
-
 } // namespace
 
 // Full-sized blocks come straight from the system and go back to it whole when freed. From
@@ -515,7 +466,7 @@ void TSortedLines::RewriteAll(const TRewriteSteps& steps) {
         return;
     }
     const TPrefetch prefetch = [this](std::uint64_t ref) { PrefetchRef(ref); };
-    std::vector<Block> fresh;
+    std::vector<Block> fresh, pool;
     TSystemArray<std::uint32_t> byBlock;
     std::vector<std::size_t> starts;
     try {
@@ -526,6 +477,7 @@ void TSortedLines::RewriteAll(const TRewriteSteps& steps) {
                 fresh.push_back(NewBlock(LargestBlock, false));
             byBlock = TSystemArray<std::uint32_t>(items->size());
             starts.assign(blocks_.size() + 1, 0);
+            pool.resize(blocks_.size());
         } else {
             Reserve(growth);
         }
@@ -533,13 +485,13 @@ void TSortedLines::RewriteAll(const TRewriteSteps& steps) {
             return std::string_view(scratch, first(View(ref), scratch));
         };
         items->resize(
-            SortUnlessInOrder(items->data(), items->size(), firstText, dropEqualAfter, prefetch));
+            StableSortByText(items->data(), items->size(), firstText, dropEqualAfter, prefetch));
         if (then) {
             const TTextOf text = [&](std::uint64_t ref, char* scratch) {
                 return std::string_view(scratch, rewrite(View(ref), scratch));
             };
-            items->resize(SortUnlessInOrder(items->data(), items->size(), text, !acceptDuplicates_,
-                                            prefetch));
+            items->resize(
+                StableSortByText(items->data(), items->size(), text, !acceptDuplicates_, prefetch));
         }
     } catch (...) {
         spare_.clear();
@@ -553,7 +505,9 @@ void TSortedLines::RewriteAll(const TRewriteSteps& steps) {
         if (std::exchange(finished, true))
             return;
         if (moving) {
-            MoveRewritten(items->data(), items->size(), rewrite, fresh, byBlock.data(), starts);
+            MoveRewritten(items->data(), items->size(), rewrite, fresh, pool, byBlock.data(),
+                          starts);
+            pool.clear();
             if (items != &refs_)
                 refs_.swap(kept);
             garbage_ = 0;
@@ -622,7 +576,7 @@ void TSortedLines::SortStored(bool firstOfEquals) {
     const TPrefetch prefetch = [this](std::uint64_t ref) { PrefetchRef(ref); };
     const TTextOf text = [this](std::uint64_t ref, char*) { return View(ref); };
     try {
-        refs_.resize(SortUnlessInOrder(refs_.data(), refs_.size(), text, firstOfEquals, prefetch));
+        refs_.resize(StableSortByText(refs_.data(), refs_.size(), text, firstOfEquals, prefetch));
         return;
     } catch (...) {
         // Short of room for the fast sort, a sort that needs none: the lines are rewritten
@@ -672,8 +626,8 @@ void TSortedLines::RewriteInPlace(Refs& lines, const TRewrite& rewrite) {
 }
 
 void TSortedLines::MoveRewritten(std::uint64_t* items, std::size_t count, const TRewrite& rewrite,
-                                 std::vector<Block>& fresh, std::uint32_t* byBlock,
-                                 std::vector<std::size_t>& starts) {
+                                 std::vector<Block>& fresh, std::vector<Block>& pool,
+                                 std::uint32_t* byBlock, std::vector<std::size_t>& starts) {
     // The items by the block their line stands in.
     const std::size_t old = blocks_.size();
     for (std::size_t k = 0; k < count; ++k)
@@ -700,22 +654,50 @@ void TSortedLines::MoveRewritten(std::uint64_t* items, std::size_t count, const 
     };
     Lane laneState[256]; // as many as there may be cores; nothing may be allocated here
     std::atomic<std::size_t> nextOld{0}, nextFresh{0};
+    // Old blocks whose lines are out are filled again before fresh ones: their pages are
+    // there already, where a fresh block's are zeroed by the system as they are first
+    // written. A fresh block given up for one stays behind the pool's top until the end.
+    std::size_t pooled = 0;
+    std::atomic_flag poolBusy;
+    auto lock = [&poolBusy] {
+        while (poolBusy.test_and_set(std::memory_order_acquire))
+            poolBusy.wait(true, std::memory_order_relaxed);
+    };
+    auto unlock = [&poolBusy] {
+        poolBusy.clear(std::memory_order_release);
+        poolBusy.notify_one();
+    };
     ParallelFor(lanes, [&](std::size_t l) {
         Lane& lane = laneState[l];
         char out[MaxRewrite];
         for (std::size_t b; (b = nextOld.fetch_add(1)) < old;) {
             for (std::size_t j = starts[b]; j < starts[b + 1]; ++j) {
+                // The items of a block stand all over the list, their lines all over the
+                // block: both are asked for ahead, the item first.
+                if (j + 2 * ReadAhead < starts[b + 1])
+                    __builtin_prefetch(items + byBlock[j + 2 * ReadAhead]);
+                if (j + ReadAhead < starts[b + 1])
+                    PrefetchRef(items[byBlock[j + ReadAhead]]);
                 std::uint64_t& ref = items[byBlock[j]];
                 const std::size_t size = rewrite(View(ref), out);
                 if (lane.block == SIZE_MAX || LargestBlock - lane.used < size) {
                     lane.block = nextFresh.fetch_add(1);
                     lane.used = 0;
+                    lock();
+                    if (pooled > 0)
+                        fresh[lane.block].swap(pool[--pooled]);
+                    unlock();
                 }
                 std::memcpy(fresh[lane.block].get() + lane.used, out, size);
                 ref = (std::uint64_t(lane.block) << (LenBits + PosBits)) |
                       (std::uint64_t(lane.used) << LenBits) | size;
                 lane.used += size;
                 lane.bytes += size;
+            }
+            if (blocks_[b].get_deleter().size == LargestBlock) {
+                lock();
+                pool[pooled++].swap(blocks_[b]);
+                unlock();
             }
             blocks_[b].reset();
         }

@@ -163,7 +163,8 @@ private:
     static Block NewBlock(std::size_t size, bool populate = true);
     static void NewBlocks(std::vector<Block>& into, std::size_t count);
     // Moves the lines at items[0, count) into fresh blocks, rewritten, and lets the old
-    // blocks go one by one as their lines are out; room and bookkeeping come made.
+    // blocks go one by one as their lines are out, or fills them again; room and
+    // bookkeeping come made, pool with a place for every old block.
     using Refs = TSystemVector<std::uint64_t>;
     // Lines that do not grow are rewritten first and sorted after, by their new bytes: a
     // sort by the rewrite would make it again at every digit of every line it reads.
@@ -175,7 +176,7 @@ private:
     void SortStored(bool firstOfEquals);
     void CountGarbage();
     void MoveRewritten(std::uint64_t* items, std::size_t count, const TRewrite& rewrite,
-                       std::vector<Block>& fresh, std::uint32_t* byBlock,
+                       std::vector<Block>& fresh, std::vector<Block>& pool, std::uint32_t* byBlock,
                        std::vector<std::size_t>& starts);
 
     bool acceptDuplicates_;

@@ -20,12 +20,17 @@ namespace {
 
 // An item's place in the sort: the digit of its text at the depth being sorted, its
 // position among the items (which orders equal texts as a stable sort does), and whether
-// an earlier item has the same text.
+// an earlier item has the same text. Twelve bytes, not sixteen: a sort of ten million
+// lines holds two arrays of them beside the lines.
+#pragma pack(push, 4)
 struct Entry {
     std::uint64_t key;
-    std::uint32_t idx;
-    std::uint32_t dup;
+    std::uint32_t idx : 31;
+    std::uint32_t dup : 1;
 };
+#pragma pack(pop)
+static_assert(sizeof(Entry) == 12);
+constexpr std::size_t MostItems = (std::size_t(1) << 31) - 1;
 
 bool Less(const Entry& a, const Entry& b) {
     return a.key < b.key || (a.key == b.key && a.idx < b.idx);
@@ -76,7 +81,7 @@ public:
             for (std::size_t k = lo; k < hi; ++k) {
                 if (prefetch_ && k + Ahead < hi)
                     prefetch_(items_[k + Ahead]);
-                e_[k] = {DigitOf(text_(items_[k], scratch), 0), std::uint32_t(k), 0};
+                e_[k] = {DigitOf(text_(items_[k], scratch), 0), std::uint32_t(k & MostItems), 0};
             }
         });
     }
@@ -324,7 +329,7 @@ std::size_t StableSortByText(std::uint64_t* items, std::size_t count, const TTex
                              bool firstOfEquals, const TPrefetch& prefetch) {
     if (count < 2)
         return count;
-    if (count > std::size_t(UINT32_MAX))
+    if (count > MostItems)
         throw std::length_error("Too many lines to sort");
 
     {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/base/StringList.h"
 #include "platform/base/FileErrors.h"
+#include "platform/base/Parallel.h"
 #include "platform/base/SystemMemory.h"
 #include "platform/base/TextCompare.h"
 #include "tests/support/SameLines.h"
@@ -521,6 +522,38 @@ INSTANTIATE_TEST_SUITE_P(SortedLines, RewriteAllTest,
                                      id += c;
                              return id;
                          });
+
+// Lines that all grow move over many full blocks, which are filled again once emptied: each
+// core takes old blocks in turn, so the worker count decides which block gets which lines.
+TEST(SortedLines, RewriteAllMovingManyBlocksEqualsOneByOne) {
+    const unsigned before = WorkerCount();
+    const Rewrite& widen = Rewrites().at("widen a column");
+    TSortedLines source(true);
+    source.AddBulk(CatalogLikeLines(11, 150000));
+    const std::vector<std::string> want =
+        RewrittenOneByOne(source, true, widen, false, true, nullptr);
+    for (const unsigned workers : {1u, 2u, 3u, 7u}) {
+        SCOPED_TRACE(workers);
+        SetWorkerCount(workers);
+        TSortedLines list(true);
+        list.AddBulk(source.ToVector());
+        std::string handed;
+        list.RewriteAll({.First = AsRewrite(widen),
+                         .DropEqualAfter = true,
+                         .ByColumns = true,
+                         .Handoff = [&](const TSortedLines::TLinesContent& lines,
+                                        const std::function<void()>& put) {
+                             lines([&](std::string_view bytes) { handed += bytes; });
+                             put();
+                         }});
+        ASSERT_EQ(list.ToVector(), want);
+        EXPECT_EQ(handed, Crlf(want));
+        std::string written;
+        list.WriteLines([&](std::string_view bytes) { written += bytes; });
+        EXPECT_EQ(written, handed);
+    }
+    SetWorkerCount(before);
+}
 
 // Short of memory, a rewrite that needs fresh room fails before it changes anything; one
 // that shortens the lines where they stand and then finds no room for its fast sort still
