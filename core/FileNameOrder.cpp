@@ -139,15 +139,21 @@ public:
             rows += to[g] - from[g];
         if (rows == 0)
             return;
-        // The stretch's lines and their keys, group after group: the thread's own, kept from
-        // one stretch to the next. Taking the keys in one pass per group asks for many lines
-        // at once; the merge then compares them mostly without waiting for the lines.
+        // The stretch's lines, group after group, read once, in their references' order
+        // and asked for well ahead: each is put in file-name order into the thread's own
+        // buffer with its key, so the merge reads lines that are still near the core.
         thread_local std::vector<std::string_view> views;
         thread_local std::vector<Key> keys;
+        thread_local std::vector<Span> spans;
+        thread_local std::vector<char> text;
         views.resize(rows);
         keys.resize(rows);
+        spans.resize(rows);
+        if (text.size() < rows * (MaxTextLen + 2))
+            text.resize(rows * (MaxTextLen + 2));
         std::vector<Head> heads;
         std::size_t at = 0;
+        std::uint32_t used = 0;
         for (std::size_t g = 0; g < groups; ++g) {
             if (from[g] == to[g])
                 continue;
@@ -158,19 +164,26 @@ public:
                     const std::string_view ahead = views[k + Ahead];
                     for (std::size_t b = 0; b < ahead.size(); b += 64)
                         __builtin_prefetch(ahead.data() + b);
+                    __builtin_prefetch(ahead.data() + ahead.size() - 1);
                 }
                 keys[k] = KeyOf(views[k]);
+                const std::uint32_t size = std::uint32_t(Put(views[k], text.data() + used));
+                spans[k] = {used, size};
+                used += size;
             }
             heads.push_back({keys[at], at, end, false});
             at = end;
         }
-        piece.Reserve(rows * (MaxTextLen + 2));
+        const char* const base = text.data();
+        auto lineOf = [&](std::size_t k) {
+            return std::string_view(base + spans[k].at, spans[k].size - 2);
+        };
         auto before = [&](const Head& a, const Head& b) {
             if (a.key != b.key)
                 return a.key < b.key;
             if (a.done || b.done)
                 return b.done && !a.done;
-            return Compare(views[a.at], views[b.at], KeyBytes) < 0;
+            return CompareAfterKey(lineOf(a.at), lineOf(b.at)) < 0;
         };
         // A tree of losers: each inner node keeps the head that lost the match there, so a
         // new head climbs with one comparison a level.
@@ -192,14 +205,14 @@ public:
             tree[0] = won[1];
         }
 
-        std::string_view previous;
-        Key previousKey = 0;
+        piece.Reserve(used);
+        std::size_t previous = rows;
         for (;;) {
             std::size_t w = tree[0];
             Head& h = heads[w];
             if (h.done)
                 break;
-            const std::string_view line = views[h.at];
+            const std::size_t k = h.at;
             const Key lineKey = h.key;
             if (++h.at == h.end) {
                 h.done = true;
@@ -207,16 +220,18 @@ public:
             } else {
                 h.key = keys[h.at];
             }
-            for (std::size_t i = (leaves + w) / 2; i >= 1; i /= 2)
-                if (before(heads[tree[i]], heads[w]))
-                    std::swap(tree[i], w);
+            for (std::size_t i = (leaves + w) / 2; i >= 1; i /= 2) {
+                const std::size_t t = tree[i];
+                const bool swap = before(heads[t], heads[w]);
+                tree[i] = swap ? w : t;
+                w = swap ? t : w;
+            }
             tree[0] = w;
-            if (!previous.empty() && lineKey == previousKey &&
-                Compare(previous, line, KeyBytes) == 0)
+            if (previous != rows && lineKey == keys[previous] &&
+                CompareAfterKey(lineOf(previous), lineOf(k)) == 0)
                 continue;
-            previous = line;
-            previousKey = lineKey;
-            Put(line, piece);
+            previous = k;
+            std::memcpy(piece.Extend(spans[k].size), base + spans[k].at, spans[k].size);
         }
     }
 
@@ -235,6 +250,9 @@ private:
         std::size_t at, end; // the stretch's rows of the group still to come
         bool done;           // a line may have a key of Past too
     };
+    struct Span {
+        std::uint32_t at, size; // of a line in the buffer, with its CR LF
+    };
 
     // In a complete line every column stands at its place with its full width.
     std::string_view Name(std::string_view line) const {
@@ -247,20 +265,26 @@ private:
         return line.substr(layout_.DscPosByGrp - 1u, layout_.DscLen);
     }
 
-    // The line in file-name order, with CR LF. The name and the group with their blanks take
-    // as many bytes in either order, so a description its width does not cut is copied with
-    // the whole line, in one go, and the two columns before it put right.
-    void Put(std::string_view line, platform::TPiece& piece) const {
+    // The line in file-name order, with CR LF, into out; its length. The name and the group
+    // with their blanks take as many bytes in either order, so a description its width
+    // does not cut is copied with the whole line, in one go, and the two columns before it
+    // put right.
+    std::size_t Put(std::string_view line, char* out) const {
         const std::size_t fnm = layout_.FnmLen, grp = layout_.GrpLen;
         const std::size_t head = std::size_t(layout_.DscPosByGrp) - 1u;
         const std::string_view name = Name(line), group = Group(line);
         if (head != fnm + grp + 2 || line.size() > head + layout_.DscLen || name.size() != fnm ||
             group.size() != grp) {
-            piece.Append(name).Append(' ').Append(group).Append(' ');
-            piece.Append(Description(line)).Append("\r\n");
-            return;
+            const std::string_view description = Description(line);
+            char* p = out;
+            for (const std::string_view part :
+                 {name, std::string_view(" "), group, std::string_view(" "), description,
+                  std::string_view("\r\n")}) {
+                std::memcpy(p, part.data(), part.size());
+                p += part.size();
+            }
+            return std::size_t(p - out);
         }
-        char* out = piece.Extend(line.size() + 2);
         std::memcpy(out, line.data(), line.size());
         // The columns of both kinds, copied with lengths the compiler knows.
         if (fnm == 40 && grp == 8)
@@ -271,6 +295,7 @@ private:
             PutColumns(out, name.data(), fnm, group.data(), grp);
         out[line.size()] = '\r';
         out[line.size() + 1] = '\n';
+        return line.size() + 2;
     }
     template <std::size_t Fnm, std::size_t Grp>
     static void PutColumns(char* out, const char* name, const char* group) {
@@ -323,6 +348,16 @@ private:
                 CompareFolded(a.data() + group, b.data() + group, layout_.GrpLen - (known - fnm)))
             return c;
         return platform::CompareText(Description(a), Description(b));
+    }
+
+    // File-name-order lines of equal keys compared, as CompareText compares them: by the
+    // bytes after those the key holds, the blank between name and group among them.
+    int CompareAfterKey(std::string_view a, std::string_view b) const {
+        const std::size_t skip = KeyBytes <= layout_.FnmLen ? KeyBytes : KeyBytes + 1;
+        const std::size_t n = std::min(a.size(), b.size());
+        if (int c = CompareFolded(a.data() + skip, b.data() + skip, n - skip))
+            return c;
+        return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
     }
 
     // The groups are the stretches of rows with equal group columns.
