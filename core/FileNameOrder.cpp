@@ -12,6 +12,7 @@
 #include <atomic>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <numeric>
 #include <vector>
 
@@ -124,13 +125,15 @@ public:
             Split();
     }
 
+    struct Scratch;
+
     // False when some line is short of its columns or the groups are too many to merge.
     bool Usable() const { return usable_; }
     std::size_t Stretches() const { return stretches_; }
 
     // The lines of one stretch, each with CR LF. Lines equal but for case have one group
     // and stand side by side in it, and a cut never falls among them: the first is kept.
-    void Merge(std::size_t stretch, platform::TPiece& piece) const {
+    void Merge(std::size_t stretch, Scratch& scratch, platform::TPiece& piece) const {
         const std::size_t groups = starts_.size();
         const std::size_t* from = cuts_.data() + stretch * groups;
         const std::size_t* to = from + groups;
@@ -140,41 +143,46 @@ public:
         if (rows == 0)
             return;
         // The stretch's lines, group after group, read once, in their references' order
-        // and asked for well ahead: each is put in file-name order into the thread's own
-        // buffer with its key, so the merge reads lines that are still near the core.
-        thread_local std::vector<std::string_view> views;
-        thread_local std::vector<Key> keys;
-        thread_local std::vector<Span> spans;
-        thread_local std::vector<char> text;
+        // and asked for well ahead: each is put in file-name order into the scratch buffer
+        // with its key, so the merge reads lines that are still near the core.
+        std::vector<std::string_view>& views = scratch.views;
+        std::vector<Key>& keys = scratch.keys;
+        std::vector<Span>& spans = scratch.spans;
         views.resize(rows);
         keys.resize(rows);
         spans.resize(rows);
-        if (text.size() < rows * (MaxTextLen + 2))
-            text.resize(rows * (MaxTextLen + 2));
+        if (scratch.room < rows * (MaxTextLen + 2)) {
+            // Left uninitialised: only the pages the lines fill are taken.
+            scratch.room = rows * (MaxTextLen + 2);
+            scratch.text.reset(new char[scratch.room]);
+        }
+        char* const text = scratch.text.get();
         std::vector<Head> heads;
         std::size_t at = 0;
-        std::uint32_t used = 0;
         for (std::size_t g = 0; g < groups; ++g) {
             if (from[g] == to[g])
                 continue;
             const std::size_t end = at + (to[g] - from[g]);
             lines_.ViewRows(from[g], to[g], views.data() + at);
-            for (std::size_t k = at; k < end; ++k) {
-                if (k + Ahead < end) {
-                    const std::string_view ahead = views[k + Ahead];
-                    for (std::size_t b = 0; b < ahead.size(); b += 64)
-                        __builtin_prefetch(ahead.data() + b);
-                    __builtin_prefetch(ahead.data() + ahead.size() - 1);
-                }
-                keys[k] = KeyOf(views[k]);
-                const std::uint32_t size = std::uint32_t(Put(views[k], text.data() + used));
-                spans[k] = {used, size};
-                used += size;
-            }
-            heads.push_back({keys[at], at, end, false});
+            heads.push_back({0, at, end, false});
             at = end;
         }
-        const char* const base = text.data();
+        std::uint32_t used = 0;
+        for (std::size_t k = 0; k < rows; ++k) {
+            if (k + Ahead < rows) {
+                const std::string_view ahead = views[k + Ahead];
+                for (std::size_t b = 0; b < ahead.size(); b += 64)
+                    __builtin_prefetch(ahead.data() + b);
+                __builtin_prefetch(ahead.data() + ahead.size() - 1);
+            }
+            keys[k] = KeyOf(views[k]);
+            const std::uint32_t size = std::uint32_t(Put(views[k], text + used));
+            spans[k] = {used, size};
+            used += size;
+        }
+        for (Head& h : heads)
+            h.key = keys[h.at];
+        const char* const base = text;
         auto lineOf = [&](std::size_t k) {
             return std::string_view(base + spans[k].at, spans[k].size - 2);
         };
@@ -254,6 +262,17 @@ private:
         std::uint32_t at, size; // of a line in the buffer, with its CR LF
     };
 
+public:
+    // What the merge of a stretch works in, kept by the caller from one stretch to the next.
+    struct Scratch {
+        std::vector<std::string_view> views;
+        std::vector<Key> keys;
+        std::vector<Span> spans;
+        std::unique_ptr<char[]> text;
+        std::size_t room = 0;
+    };
+
+private:
     // In a complete line every column stands at its place with its full width.
     std::string_view Name(std::string_view line) const {
         return line.substr(layout_.FnmPosByGrp - 1u, layout_.FnmLen);
@@ -474,12 +493,14 @@ void WriteInFileNameOrder(const TSortedLines& lines,
     const GroupMerge merge(lines, layout);
     if (merge.Usable()) {
         const std::size_t batch = platform::WorkerCount();
+        std::vector<GroupMerge::Scratch> scratch(batch);
         std::size_t next = 0;
         platform::ProduceWhileWriting(
             [&](std::vector<platform::TPiece>& pieces) {
                 const std::size_t n = std::min(batch, merge.Stretches() - next);
                 pieces.resize(n);
-                platform::ParallelFor(n, [&](std::size_t p) { merge.Merge(next + p, pieces[p]); });
+                platform::ParallelFor(
+                    n, [&](std::size_t p) { merge.Merge(next + p, scratch[p], pieces[p]); });
                 next += n;
                 return next < merge.Stretches();
             },
