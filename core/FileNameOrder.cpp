@@ -127,6 +127,29 @@ public:
 
     struct Scratch;
 
+    // Finds where stretch j begins in each group, after stretch j - 1 and before either is
+    // merged. Found a few at a time as they are merged, the cuts are searched for while the
+    // stretches before them are written, not before the first is.
+    void Cut(std::size_t j) {
+        if (j == 0 || j >= stretches_)
+            return;
+        const std::size_t n = std::size_t(lines_.Count());
+        const std::size_t groups = starts_.size();
+        const std::string_view at = sample_[j * sample_.size() / stretches_];
+        for (std::size_t g = 0; g < groups; ++g) {
+            // Each group's cut lies at or after the one before it.
+            std::size_t lo = cuts_[(j - 1) * groups + g], hi = g + 1 < groups ? starts_[g + 1] : n;
+            while (lo < hi) {
+                const std::size_t mid = lo + (hi - lo) / 2;
+                if (Compare(lines_[int(mid)], at, 0) < 0)
+                    lo = mid + 1;
+                else
+                    hi = mid;
+            }
+            cuts_[j * groups + g] = lo;
+        }
+    }
+
     // False when some line is short of its columns or the groups are too many to merge.
     bool Usable() const { return usable_; }
     std::size_t Stretches() const { return stretches_; }
@@ -399,16 +422,20 @@ private:
             std::vector<std::size_t>& mine = starts[part];
             const std::size_t lo = part * size, hi = std::min(n, (part + 1) * size);
             constexpr std::size_t Batch = 512;
-            std::string_view views[Batch + 1];
-            views[Batch] = lo > 0 ? lines_[int(lo - 1)] : std::string_view();
+            // views[0] is the row before the batch; the rows after it are asked for ahead.
+            constexpr std::size_t ScanAhead = 64;
+            std::string_view views[Batch + 1 + ScanAhead];
+            std::string_view before = lo > 0 ? lines_[int(lo - 1)] : std::string_view();
             for (std::size_t k = lo; k < hi && ok.load(std::memory_order_relaxed); k += Batch) {
                 const std::size_t count = std::min(Batch, hi - k);
-                // views[0] is the row before the batch.
-                views[0] = views[Batch];
-                lines_.ViewRows(k, k + count, views + 1);
+                const std::size_t viewed = std::min(Batch + ScanAhead, n - k);
+                views[0] = before;
+                lines_.ViewRows(k, k + viewed, views + 1);
                 for (std::size_t j = 1; j <= count; ++j) {
-                    if (j + Ahead <= count)
-                        __builtin_prefetch(views[j + Ahead].data() + afterGroup);
+                    if (j + ScanAhead <= viewed) {
+                        __builtin_prefetch(views[j + ScanAhead].data() + afterGroup);
+                        __builtin_prefetch(views[j + ScanAhead].data() + least - 1);
+                    }
                     const std::string_view line = views[j];
                     // A line whose separators are not blanks sorts in group order by bytes
                     // its conversion drops, so its group's rows need not stand by name.
@@ -422,7 +449,7 @@ private:
                                                     line.data() + group, layout_.GrpLen) != 0)
                         mine.push_back(k + j - 1);
                 }
-                views[Batch] = views[count];
+                before = views[count];
             }
         });
         if (!ok || n == 0)
@@ -432,8 +459,8 @@ private:
         return starts_.size() <= MostGroups;
     }
 
-    // Cuts the output into stretches at lines sampled evenly from the groups; each group is
-    // cut before the first of its rows that does not sort before the cutting line.
+    // Picks the lines, sampled evenly from the groups, that cut the output into stretches;
+    // Cut then cuts each group before the first of its rows that does not sort before one.
     void Split() {
         const std::size_t n = std::size_t(lines_.Count());
         const std::size_t groups = starts_.size();
@@ -442,7 +469,7 @@ private:
             1, std::min(n / LinesPerStretch, (std::size_t(1) << 20) / groups));
         // Groups tend to hold names alike, so each is sampled from another offset: sampled
         // from the same places they would give the same cuts again and again.
-        std::vector<std::string_view> sample;
+        std::vector<std::string_view>& sample = sample_;
         const std::size_t wanted = stretches_ * 16;
         for (std::size_t g = 0; g < groups; ++g) {
             const std::size_t size = endOf(g) - starts_[g];
@@ -458,20 +485,6 @@ private:
             cuts_[g] = starts_[g];
             cuts_[stretches_ * groups + g] = endOf(g);
         }
-        platform::ParallelFor(stretches_ - 1, [&](std::size_t j) {
-            const std::string_view at = sample[(j + 1) * sample.size() / stretches_];
-            for (std::size_t g = 0; g < groups; ++g) {
-                std::size_t lo = starts_[g], hi = endOf(g);
-                while (lo < hi) {
-                    const std::size_t mid = lo + (hi - lo) / 2;
-                    if (Compare(lines_[int(mid)], at, 0) < 0)
-                        lo = mid + 1;
-                    else
-                        hi = mid;
-                }
-                cuts_[(j + 1) * groups + g] = lo;
-            }
-        });
         usable_ = true;
     }
 
@@ -481,6 +494,7 @@ private:
     std::vector<std::size_t> starts_; // the first row of each group
     std::size_t stretches_ = 0;
     std::vector<std::size_t> cuts_; // for each stretch and group, the group's first row in it
+    std::vector<std::string_view> sample_; // sorted, the lines the stretches are cut at
 };
 
 } // namespace
@@ -490,7 +504,7 @@ void WriteInFileNameOrder(const TSortedLines& lines,
     const TLayout layout = Layout;
     if (lines.Empty())
         return;
-    const GroupMerge merge(lines, layout);
+    GroupMerge merge(lines, layout);
     if (merge.Usable()) {
         const std::size_t batch = platform::WorkerCount();
         std::vector<GroupMerge::Scratch> scratch(batch);
@@ -499,6 +513,8 @@ void WriteInFileNameOrder(const TSortedLines& lines,
             [&](std::vector<platform::TPiece>& pieces) {
                 const std::size_t n = std::min(batch, merge.Stretches() - next);
                 pieces.resize(n);
+                for (std::size_t p = 1; p <= n; ++p)
+                    merge.Cut(next + p);
                 platform::ParallelFor(
                     n, [&](std::size_t p) { merge.Merge(next + p, scratch[p], pieces[p]); });
                 next += n;
