@@ -2,13 +2,14 @@
 // Times the save in group order alone, without the window, for profiling: a catalog file
 // (one compare.sh or qiva_bench --generate made) read, turned into group order, and its
 // lines in file-name order put together R times, each time handed to a sink that only counts
-// them, or, with --out, written to that file and flushed to the disk.
+// them, or, with --out, saved as that file as the program saves a catalog, the disk synced
+// before each save.
 //
 //   qiva_group_save_bench FILE dos|long [--repeat R] [--out FILE]
 #include "core/FileNameOrder.h"
 #include "core/QivaGlob.h"
+#include "platform/base/SafeWrite.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -55,22 +56,31 @@ int main(int argc, char** argv) {
     SetByGroup(true);
     for (int r = 0; r < repeat; ++r) {
         std::size_t bytes = 0;
-        int fd = -1;
+        std::chrono::steady_clock::time_point first, written;
+        const auto count = [&](std::string_view piece) { bytes += piece.size(); };
         if (!out.empty())
-            fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::sync();
         const auto start = std::chrono::steady_clock::now();
-        WriteInFileNameOrder(list, [&](std::string_view piece) {
-            bytes += piece.size();
-            if (fd >= 0 && ::write(fd, piece.data(), piece.size()) != ssize_t(piece.size()))
-                std::exit(1);
-        });
-        if (fd >= 0) {
-            ::fsync(fd);
-            ::close(fd);
-        }
+        if (out.empty())
+            WriteInFileNameOrder(list, count);
+        else
+            platform::ReplaceFileAtomically(out, [&](const platform::TByteSink& write) {
+                WriteInFileNameOrder(list, [&](std::string_view piece) {
+                    if (bytes == 0)
+                        first = std::chrono::steady_clock::now();
+                    count(piece);
+                    write(piece);
+                });
+                written = std::chrono::steady_clock::now();
+            });
         const auto stop = std::chrono::steady_clock::now();
-        std::printf("%zu bytes %.4f s\n", bytes,
-                    std::chrono::duration<double>(stop - start).count());
+        std::printf("%zu bytes %.4f s", bytes, std::chrono::duration<double>(stop - start).count());
+        // With --out: when the first piece was handed to the file, and when the last was.
+        if (!out.empty())
+            std::printf(", first piece %.4f s, last %.4f s",
+                        std::chrono::duration<double>(first - start).count(),
+                        std::chrono::duration<double>(written - start).count());
+        std::printf("\n");
     }
     BindSettings(nullptr);
     return 0;

@@ -251,11 +251,16 @@ public:
             } else {
                 h.key = keys[h.at];
             }
+            // The climbing key stays at hand and each node's key is read from its own head,
+            // so no read waits for the match below it: only a tie takes a branch.
+            Key climbing = h.key;
             for (std::size_t i = (leaves + w) / 2; i >= 1; i /= 2) {
                 const std::size_t t = tree[i];
-                const bool swap = before(heads[t], heads[w]);
+                const Key key = heads[t].key;
+                const bool swap = key != climbing ? key < climbing : before(heads[t], heads[w]);
                 tree[i] = swap ? w : t;
                 w = swap ? t : w;
+                climbing = swap ? key : climbing;
             }
             tree[0] = w;
             if (previous != rows && lineKey == keys[previous] &&
