@@ -5,7 +5,10 @@
 // them, or, with --out, saved as that file as the program saves a catalog, the disk synced
 // before each save.
 //
-//   qiva_group_save_bench FILE dos|long [--repeat R] [--out FILE]
+//   qiva_group_save_bench FILE dos|long [--repeat R] [--out FILE] [--fnm]
+//
+// With --fnm the list stays in file-name order and is saved as such, for the floor a save
+// in group order is set against.
 #include "core/FileNameOrder.h"
 #include "core/QivaGlob.h"
 #include "platform/base/SafeWrite.h"
@@ -16,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,12 +32,15 @@ int main(int argc, char** argv) {
     }
     int repeat = 5;
     std::string out;
-    for (int i = 3; i + 1 < argc; i += 2) {
+    bool byGroup = true;
+    for (int i = 3; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--repeat")
-            repeat = std::max(1, std::atoi(argv[i + 1]));
-        else if (arg == "--out")
-            out = argv[i + 1];
+        if (arg == "--repeat" && i + 1 < argc)
+            repeat = std::max(1, std::atoi(argv[++i]));
+        else if (arg == "--out" && i + 1 < argc)
+            out = argv[++i];
+        else if (arg == "--fnm")
+            byGroup = false;
     }
     TSettings settings;
     BindSettings(&settings);
@@ -52,8 +59,16 @@ int main(int argc, char** argv) {
     platform::TSortedLines list(true);
     list.AddBulk(lines);
     lines = {};
-    ChangeDisplayOrder(list, false, true);
-    SetByGroup(true);
+    if (byGroup) {
+        ChangeDisplayOrder(list, false, true);
+        SetByGroup(true);
+    }
+    const auto save = [&](const std::function<void(std::string_view)>& write) {
+        if (byGroup)
+            WriteInFileNameOrder(list, write);
+        else
+            list.WriteLines(write);
+    };
     for (int r = 0; r < repeat; ++r) {
         std::size_t bytes = 0;
         std::chrono::steady_clock::time_point first, written;
@@ -62,10 +77,10 @@ int main(int argc, char** argv) {
             ::sync();
         const auto start = std::chrono::steady_clock::now();
         if (out.empty())
-            WriteInFileNameOrder(list, count);
+            save(count);
         else
             platform::ReplaceFileAtomically(out, [&](const platform::TByteSink& write) {
-                WriteInFileNameOrder(list, [&](std::string_view piece) {
+                save([&](std::string_view piece) {
                     if (bytes == 0)
                         first = std::chrono::steady_clock::now();
                     count(piece);
