@@ -175,8 +175,9 @@ public:
         keys.resize(rows);
         spans.resize(rows);
         if (scratch.room < rows * (MaxTextLen + 2)) {
-            // Left uninitialised: only the pages the lines fill are taken.
-            scratch.room = rows * (MaxTextLen + 2);
+            // Left uninitialised, only the pages the lines fill are taken; with room to
+            // spare, as the stretches differ in size and new room is new pages to take.
+            scratch.room = 2 * rows * (MaxTextLen + 2);
             scratch.text.reset(new char[scratch.room]);
         }
         char* const text = scratch.text.get();
@@ -236,7 +237,7 @@ public:
             tree[0] = won[1];
         }
 
-        piece.Reserve(used);
+        piece.Reserve(2 * std::size_t(used));
         std::size_t previous = rows;
         for (;;) {
             std::size_t w = tree[0];
