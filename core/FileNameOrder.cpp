@@ -127,18 +127,18 @@ public:
 
     struct Scratch;
 
-    // Finds where stretch j begins in each group, after stretch j - 1 and before either is
-    // merged. Found a few at a time as they are merged, the cuts are searched for while the
-    // stretches before them are written, not before the first is.
-    void Cut(std::size_t j) {
+    // Finds where stretch j begins in each group, at or after where stretch `known` does,
+    // found before; none of them is merged yet. Found a few at a time as they are merged,
+    // the cuts are searched for while the stretches before them are written, not before
+    // the first is.
+    void Cut(std::size_t j, std::size_t known) {
         if (j == 0 || j >= stretches_)
             return;
         const std::size_t n = std::size_t(lines_.Count());
         const std::size_t groups = starts_.size();
         const std::string_view at = sample_[j * sample_.size() / stretches_];
         for (std::size_t g = 0; g < groups; ++g) {
-            // Each group's cut lies at or after the one before it.
-            std::size_t lo = cuts_[(j - 1) * groups + g], hi = g + 1 < groups ? starts_[g + 1] : n;
+            std::size_t lo = cuts_[known * groups + g], hi = g + 1 < groups ? starts_[g + 1] : n;
             while (lo < hi) {
                 const std::size_t mid = lo + (hi - lo) / 2;
                 if (Compare(lines_[int(mid)], at, 0) < 0)
@@ -519,8 +519,7 @@ void WriteInFileNameOrder(const TSortedLines& lines,
             [&](std::vector<platform::TPiece>& pieces) {
                 const std::size_t n = std::min(batch, merge.Stretches() - next);
                 pieces.resize(n);
-                for (std::size_t p = 1; p <= n; ++p)
-                    merge.Cut(next + p);
+                platform::ParallelFor(n, [&](std::size_t p) { merge.Cut(next + p + 1, next); });
                 platform::ParallelFor(
                     n, [&](std::size_t p) { merge.Merge(next + p, scratch[p], pieces[p]); });
                 next += n;
