@@ -12,6 +12,7 @@
 #include <atomic>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <numeric>
 #include <vector>
 
@@ -124,13 +125,38 @@ public:
             Split();
     }
 
+    struct Scratch;
+
+    // Finds where stretch j begins in each group, at or after where stretch `known` does,
+    // found before; none of them is merged yet. Found a few at a time as they are merged,
+    // the cuts are searched for while the stretches before them are written, not before
+    // the first is.
+    void Cut(std::size_t j, std::size_t known) {
+        if (j == 0 || j >= stretches_)
+            return;
+        const std::size_t n = std::size_t(lines_.Count());
+        const std::size_t groups = starts_.size();
+        const std::string_view at = sample_[j * sample_.size() / stretches_];
+        for (std::size_t g = 0; g < groups; ++g) {
+            std::size_t lo = cuts_[known * groups + g], hi = g + 1 < groups ? starts_[g + 1] : n;
+            while (lo < hi) {
+                const std::size_t mid = lo + (hi - lo) / 2;
+                if (Compare(lines_[int(mid)], at, 0) < 0)
+                    lo = mid + 1;
+                else
+                    hi = mid;
+            }
+            cuts_[j * groups + g] = lo;
+        }
+    }
+
     // False when some line is short of its columns or the groups are too many to merge.
     bool Usable() const { return usable_; }
     std::size_t Stretches() const { return stretches_; }
 
     // The lines of one stretch, each with CR LF. Lines equal but for case have one group
     // and stand side by side in it, and a cut never falls among them: the first is kept.
-    void Merge(std::size_t stretch, platform::TPiece& piece) const {
+    void Merge(std::size_t stretch, Scratch& scratch, platform::TPiece& piece) const {
         const std::size_t groups = starts_.size();
         const std::size_t* from = cuts_.data() + stretch * groups;
         const std::size_t* to = from + groups;
@@ -139,13 +165,22 @@ public:
             rows += to[g] - from[g];
         if (rows == 0)
             return;
-        // The stretch's lines and their keys, group after group: the thread's own, kept from
-        // one stretch to the next. Taking the keys in one pass per group asks for many lines
-        // at once; the merge then compares them mostly without waiting for the lines.
-        thread_local std::vector<std::string_view> views;
-        thread_local std::vector<Key> keys;
+        // The stretch's lines, group after group, read once, in their references' order
+        // and asked for well ahead: each is put in file-name order into the scratch buffer
+        // with its key, so the merge reads lines that are still near the core.
+        std::vector<std::string_view>& views = scratch.views;
+        std::vector<Key>& keys = scratch.keys;
+        std::vector<Span>& spans = scratch.spans;
         views.resize(rows);
         keys.resize(rows);
+        spans.resize(rows);
+        if (scratch.room < rows * (MaxTextLen + 2)) {
+            // Left uninitialised, only the pages the lines fill are taken; with room to
+            // spare, as the stretches differ in size and new room is new pages to take.
+            scratch.room = 2 * rows * (MaxTextLen + 2);
+            scratch.text.reset(new char[scratch.room]);
+        }
+        char* const text = scratch.text.get();
         std::vector<Head> heads;
         std::size_t at = 0;
         for (std::size_t g = 0; g < groups; ++g) {
@@ -153,24 +188,34 @@ public:
                 continue;
             const std::size_t end = at + (to[g] - from[g]);
             lines_.ViewRows(from[g], to[g], views.data() + at);
-            for (std::size_t k = at; k < end; ++k) {
-                if (k + Ahead < end) {
-                    const std::string_view ahead = views[k + Ahead];
-                    for (std::size_t b = 0; b < ahead.size(); b += 64)
-                        __builtin_prefetch(ahead.data() + b);
-                }
-                keys[k] = KeyOf(views[k]);
-            }
-            heads.push_back({keys[at], at, end, false});
+            heads.push_back({0, at, end, false});
             at = end;
         }
-        piece.Reserve(rows * (MaxTextLen + 2));
+        std::uint32_t used = 0;
+        for (std::size_t k = 0; k < rows; ++k) {
+            if (k + Ahead < rows) {
+                const std::string_view ahead = views[k + Ahead];
+                for (std::size_t b = 0; b < ahead.size(); b += 64)
+                    __builtin_prefetch(ahead.data() + b);
+                __builtin_prefetch(ahead.data() + ahead.size() - 1);
+            }
+            keys[k] = KeyOf(views[k]);
+            const std::uint32_t size = std::uint32_t(Put(views[k], text + used));
+            spans[k] = {used, size};
+            used += size;
+        }
+        for (Head& h : heads)
+            h.key = keys[h.at];
+        const char* const base = text;
+        auto lineOf = [&](std::size_t k) {
+            return std::string_view(base + spans[k].at, spans[k].size - 2);
+        };
         auto before = [&](const Head& a, const Head& b) {
             if (a.key != b.key)
                 return a.key < b.key;
             if (a.done || b.done)
                 return b.done && !a.done;
-            return Compare(views[a.at], views[b.at], KeyBytes) < 0;
+            return CompareAfterKey(lineOf(a.at), lineOf(b.at)) < 0;
         };
         // A tree of losers: each inner node keeps the head that lost the match there, so a
         // new head climbs with one comparison a level.
@@ -192,14 +237,14 @@ public:
             tree[0] = won[1];
         }
 
-        std::string_view previous;
-        Key previousKey = 0;
+        piece.Reserve(2 * std::size_t(used));
+        std::size_t previous = rows;
         for (;;) {
             std::size_t w = tree[0];
             Head& h = heads[w];
             if (h.done)
                 break;
-            const std::string_view line = views[h.at];
+            const std::size_t k = h.at;
             const Key lineKey = h.key;
             if (++h.at == h.end) {
                 h.done = true;
@@ -207,16 +252,23 @@ public:
             } else {
                 h.key = keys[h.at];
             }
-            for (std::size_t i = (leaves + w) / 2; i >= 1; i /= 2)
-                if (before(heads[tree[i]], heads[w]))
-                    std::swap(tree[i], w);
+            // The climbing key stays at hand and each node's key is read from its own head,
+            // so no read waits for the match below it: only a tie takes a branch.
+            Key climbing = h.key;
+            for (std::size_t i = (leaves + w) / 2; i >= 1; i /= 2) {
+                const std::size_t t = tree[i];
+                const Key key = heads[t].key;
+                const bool swap = key != climbing ? key < climbing : before(heads[t], heads[w]);
+                tree[i] = swap ? w : t;
+                w = swap ? t : w;
+                climbing = swap ? key : climbing;
+            }
             tree[0] = w;
-            if (!previous.empty() && lineKey == previousKey &&
-                Compare(previous, line, KeyBytes) == 0)
+            if (previous != rows && lineKey == keys[previous] &&
+                CompareAfterKey(lineOf(previous), lineOf(k)) == 0)
                 continue;
-            previous = line;
-            previousKey = lineKey;
-            Put(line, piece);
+            previous = k;
+            std::memcpy(piece.Extend(spans[k].size), base + spans[k].at, spans[k].size);
         }
     }
 
@@ -235,7 +287,21 @@ private:
         std::size_t at, end; // the stretch's rows of the group still to come
         bool done;           // a line may have a key of Past too
     };
+    struct Span {
+        std::uint32_t at, size; // of a line in the buffer, with its CR LF
+    };
 
+public:
+    // What the merge of a stretch works in, kept by the caller from one stretch to the next.
+    struct Scratch {
+        std::vector<std::string_view> views;
+        std::vector<Key> keys;
+        std::vector<Span> spans;
+        std::unique_ptr<char[]> text;
+        std::size_t room = 0;
+    };
+
+private:
     // In a complete line every column stands at its place with its full width.
     std::string_view Name(std::string_view line) const {
         return line.substr(layout_.FnmPosByGrp - 1u, layout_.FnmLen);
@@ -247,20 +313,26 @@ private:
         return line.substr(layout_.DscPosByGrp - 1u, layout_.DscLen);
     }
 
-    // The line in file-name order, with CR LF. The name and the group with their blanks take
-    // as many bytes in either order, so a description its width does not cut is copied with
-    // the whole line, in one go, and the two columns before it put right.
-    void Put(std::string_view line, platform::TPiece& piece) const {
+    // The line in file-name order, with CR LF, into out; its length. The name and the group
+    // with their blanks take as many bytes in either order, so a description its width
+    // does not cut is copied with the whole line, in one go, and the two columns before it
+    // put right.
+    std::size_t Put(std::string_view line, char* out) const {
         const std::size_t fnm = layout_.FnmLen, grp = layout_.GrpLen;
         const std::size_t head = std::size_t(layout_.DscPosByGrp) - 1u;
         const std::string_view name = Name(line), group = Group(line);
         if (head != fnm + grp + 2 || line.size() > head + layout_.DscLen || name.size() != fnm ||
             group.size() != grp) {
-            piece.Append(name).Append(' ').Append(group).Append(' ');
-            piece.Append(Description(line)).Append("\r\n");
-            return;
+            const std::string_view description = Description(line);
+            char* p = out;
+            for (const std::string_view part :
+                 {name, std::string_view(" "), group, std::string_view(" "), description,
+                  std::string_view("\r\n")}) {
+                std::memcpy(p, part.data(), part.size());
+                p += part.size();
+            }
+            return std::size_t(p - out);
         }
-        char* out = piece.Extend(line.size() + 2);
         std::memcpy(out, line.data(), line.size());
         // The columns of both kinds, copied with lengths the compiler knows.
         if (fnm == 40 && grp == 8)
@@ -271,6 +343,7 @@ private:
             PutColumns(out, name.data(), fnm, group.data(), grp);
         out[line.size()] = '\r';
         out[line.size() + 1] = '\n';
+        return line.size() + 2;
     }
     template <std::size_t Fnm, std::size_t Grp>
     static void PutColumns(char* out, const char* name, const char* group) {
@@ -325,6 +398,16 @@ private:
         return platform::CompareText(Description(a), Description(b));
     }
 
+    // File-name-order lines of equal keys compared, as CompareText compares them: by the
+    // bytes after those the key holds, the blank between name and group among them.
+    int CompareAfterKey(std::string_view a, std::string_view b) const {
+        const std::size_t skip = KeyBytes <= layout_.FnmLen ? KeyBytes : KeyBytes + 1;
+        const std::size_t n = std::min(a.size(), b.size());
+        if (int c = CompareFolded(a.data() + skip, b.data() + skip, n - skip))
+            return c;
+        return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+    }
+
     // The groups are the stretches of rows with equal group columns.
     bool FindGroups() {
         const std::size_t n = std::size_t(lines_.Count());
@@ -345,16 +428,20 @@ private:
             std::vector<std::size_t>& mine = starts[part];
             const std::size_t lo = part * size, hi = std::min(n, (part + 1) * size);
             constexpr std::size_t Batch = 512;
-            std::string_view views[Batch + 1];
-            views[Batch] = lo > 0 ? lines_[int(lo - 1)] : std::string_view();
+            // views[0] is the row before the batch; the rows after it are asked for ahead.
+            constexpr std::size_t ScanAhead = 64;
+            std::string_view views[Batch + 1 + ScanAhead];
+            std::string_view before = lo > 0 ? lines_[int(lo - 1)] : std::string_view();
             for (std::size_t k = lo; k < hi && ok.load(std::memory_order_relaxed); k += Batch) {
                 const std::size_t count = std::min(Batch, hi - k);
-                // views[0] is the row before the batch.
-                views[0] = views[Batch];
-                lines_.ViewRows(k, k + count, views + 1);
+                const std::size_t viewed = std::min(Batch + ScanAhead, n - k);
+                views[0] = before;
+                lines_.ViewRows(k, k + viewed, views + 1);
                 for (std::size_t j = 1; j <= count; ++j) {
-                    if (j + Ahead <= count)
-                        __builtin_prefetch(views[j + Ahead].data() + afterGroup);
+                    if (j + ScanAhead <= viewed) {
+                        __builtin_prefetch(views[j + ScanAhead].data() + afterGroup);
+                        __builtin_prefetch(views[j + ScanAhead].data() + least - 1);
+                    }
                     const std::string_view line = views[j];
                     // A line whose separators are not blanks sorts in group order by bytes
                     // its conversion drops, so its group's rows need not stand by name.
@@ -368,7 +455,7 @@ private:
                                                     line.data() + group, layout_.GrpLen) != 0)
                         mine.push_back(k + j - 1);
                 }
-                views[Batch] = views[count];
+                before = views[count];
             }
         });
         if (!ok || n == 0)
@@ -378,8 +465,8 @@ private:
         return starts_.size() <= MostGroups;
     }
 
-    // Cuts the output into stretches at lines sampled evenly from the groups; each group is
-    // cut before the first of its rows that does not sort before the cutting line.
+    // Picks the lines, sampled evenly from the groups, that cut the output into stretches;
+    // Cut then cuts each group before the first of its rows that does not sort before one.
     void Split() {
         const std::size_t n = std::size_t(lines_.Count());
         const std::size_t groups = starts_.size();
@@ -388,7 +475,7 @@ private:
             1, std::min(n / LinesPerStretch, (std::size_t(1) << 20) / groups));
         // Groups tend to hold names alike, so each is sampled from another offset: sampled
         // from the same places they would give the same cuts again and again.
-        std::vector<std::string_view> sample;
+        std::vector<std::string_view>& sample = sample_;
         const std::size_t wanted = stretches_ * 16;
         for (std::size_t g = 0; g < groups; ++g) {
             const std::size_t size = endOf(g) - starts_[g];
@@ -404,20 +491,6 @@ private:
             cuts_[g] = starts_[g];
             cuts_[stretches_ * groups + g] = endOf(g);
         }
-        platform::ParallelFor(stretches_ - 1, [&](std::size_t j) {
-            const std::string_view at = sample[(j + 1) * sample.size() / stretches_];
-            for (std::size_t g = 0; g < groups; ++g) {
-                std::size_t lo = starts_[g], hi = endOf(g);
-                while (lo < hi) {
-                    const std::size_t mid = lo + (hi - lo) / 2;
-                    if (Compare(lines_[int(mid)], at, 0) < 0)
-                        lo = mid + 1;
-                    else
-                        hi = mid;
-                }
-                cuts_[(j + 1) * groups + g] = lo;
-            }
-        });
         usable_ = true;
     }
 
@@ -427,6 +500,7 @@ private:
     std::vector<std::size_t> starts_; // the first row of each group
     std::size_t stretches_ = 0;
     std::vector<std::size_t> cuts_; // for each stretch and group, the group's first row in it
+    std::vector<std::string_view> sample_; // sorted, the lines the stretches are cut at
 };
 
 } // namespace
@@ -436,15 +510,18 @@ void WriteInFileNameOrder(const TSortedLines& lines,
     const TLayout layout = Layout;
     if (lines.Empty())
         return;
-    const GroupMerge merge(lines, layout);
+    GroupMerge merge(lines, layout);
     if (merge.Usable()) {
         const std::size_t batch = platform::WorkerCount();
+        std::vector<GroupMerge::Scratch> scratch(batch);
         std::size_t next = 0;
         platform::ProduceWhileWriting(
             [&](std::vector<platform::TPiece>& pieces) {
                 const std::size_t n = std::min(batch, merge.Stretches() - next);
                 pieces.resize(n);
-                platform::ParallelFor(n, [&](std::size_t p) { merge.Merge(next + p, pieces[p]); });
+                platform::ParallelFor(n, [&](std::size_t p) { merge.Cut(next + p + 1, next); });
+                platform::ParallelFor(
+                    n, [&](std::size_t p) { merge.Merge(next + p, scratch[p], pieces[p]); });
                 next += n;
                 return next < merge.Stretches();
             },

@@ -2,6 +2,7 @@
 #include "core/FileNameOrder.h"
 
 #include "core/QivaGlob.h"
+#include "platform/base/Parallel.h"
 #include "platform/base/TextCompare.h"
 #include "tests/support/SameLines.h"
 #include "text/QivaStr.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 
 namespace qiva {
@@ -176,6 +178,64 @@ TEST_P(FileNameOrderTest, NamesAlikeInTheirFirstBytesKeepTheirOrder) {
         std::string written;
         WriteInFileNameOrder(list, [&](std::string_view piece) { written += piece; });
         ASSERT_EQ(written, Bytes(ListToFnmList(list.ToVector(), true)));
+    }
+}
+
+// The merge at several worker counts, which set how many stretches are merged at once, on
+// lists of several stretches: keys that tie and lines that differ past them only in case
+// or in length, short lines, the largest bytes, and many groups of few rows.
+TEST_P(FileNameOrderTest, MergeGivesTheSameBytesAtEveryWorkerCount) {
+    const std::string high(8, '\xff');
+    const std::vector<std::string> cased = {"a", "A", "ab", "AB", "aB"};
+    const std::vector<std::string> past = {"a", "B", "b", "A", "ab", "Ab", "b a", ""};
+    using TLineOf = std::function<std::string(std::mt19937 & random, int i)>;
+    const std::vector<std::pair<std::string, TLineOf>> cases = {
+        {"equal but for case",
+         [&](std::mt19937& random, int i) {
+             return MakeLine("Name" + cased[random() % cased.size()] + std::to_string(i % 500),
+                             i % 2 ? "docs" : "DOCS", cased[random() % cased.size()]);
+         }},
+        {"short names and descriptions",
+         [&](std::mt19937& random, int) {
+             return MakeLine(cased[random() % cased.size()], random() % 3 ? "" : "g",
+                             random() % 2 ? "" : cased[random() % cased.size()]);
+         }},
+        {"ties past the key",
+         [&](std::mt19937& random, int i) {
+             const std::string name = i % 2 ? "abcdefghijklmnop" : "ABCDEFGHIJKLMNOP";
+             return MakeLine(name + past[random() % past.size()],
+                             i % 3 ? (i % 3 == 1 ? "grp" : "GRP") : "other",
+                             "d" + cased[random() % cased.size()] + std::to_string(i % 5));
+         }},
+        {"eight 0xFF bytes",
+         [&](std::mt19937& random, int i) {
+             return MakeLine(random() % 2 ? high : high + "\xfe" + std::to_string(i % 9),
+                             random() % 2 ? high : "", random() % 2 ? high : "a");
+         }},
+        {"many groups",
+         [&](std::mt19937& random, int i) {
+             return MakeLine("n" + std::to_string(random() % 1000), "g" + std::to_string(i % 3000),
+                             random() % 2 ? "" : "d");
+         }},
+    };
+    struct TWorkersBack {
+        const unsigned count = WorkerCount();
+        ~TWorkersBack() { SetWorkerCount(count); }
+    } workersBack;
+    for (const auto& [what, lineOf] : cases) {
+        std::mt19937 random(GetParam() + 11);
+        std::vector<std::string> lines;
+        for (int i = 0; i < 50000; ++i)
+            lines.push_back(lineOf(random, i));
+        const TSortedLines list = ListOf(lines);
+        const std::string want = Bytes(ListToFnmList(list.ToVector(), true));
+        for (const unsigned workers : {1u, 2u, 3u, 7u}) {
+            SCOPED_TRACE(what + ", " + std::to_string(workers) + " workers");
+            SetWorkerCount(workers);
+            std::string written;
+            WriteInFileNameOrder(list, [&](std::string_view piece) { written += piece; });
+            ASSERT_TRUE(SameLines(written, want));
+        }
     }
 }
 
