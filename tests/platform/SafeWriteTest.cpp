@@ -419,26 +419,41 @@ TEST_F(SafeWriteTest, HardLinksStayOneFile) {
 
 // The old file of a large save is freed only once the save is done, and then it is: no
 // descriptor of it stays open, so its room comes back.
+// The last descriptor of a large old file frees its blocks: the writer's thread keeps its own
+// until the program's other one on the file (its open mark) has gone, then lets it go.
 TEST_F(SafeWriteTest, ALargeFileReplacedIsLetGoOnceTheSaveIsDone) {
     const auto open = [] {
         return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{});
     };
+    const auto settles = [&](long count) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (open() != count && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return open() == count;
+    };
     const std::string path = Path("cat.qvc");
     const Lines old = Catalog('o', 200000);
-    Write(path, old);
-    ASSERT_GE(fs::file_size(path), 16u << 20);
-    const auto before = open();
-    const ino_t inode = Stat(path).st_ino;
+    for (const bool marked : {false, true}) {
+        SCOPED_TRACE(marked ? "held open elsewhere" : "held by no one else");
+        Write(path, old);
+        ASSERT_GE(fs::file_size(path), 16u << 20);
+        const auto before = open();
+        const ino_t inode = Stat(path).st_ino;
+        int mark = -1;
+        if (marked)
+            mark = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
 
-    Write(path, {"new"});
+        Write(path, {"new"});
 
-    EXPECT_EQ(Slurp(path), "new\r\n");
-    EXPECT_NE(Stat(path).st_ino, inode);
-    EXPECT_EQ(Entries(), std::set<std::string>{"cat.qvc"});
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (open() != before && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(open(), before);
+        EXPECT_EQ(Slurp(path), "new\r\n");
+        EXPECT_NE(Stat(path).st_ino, inode);
+        EXPECT_EQ(Entries(), std::set<std::string>{"cat.qvc"});
+        if (marked) {
+            EXPECT_EQ(open(), before + 2);
+            ::close(mark);
+        }
+        EXPECT_TRUE(settles(before));
+    }
 }
 
 // A large file is set going to the disk while it is written, and a refused request for
