@@ -5,10 +5,10 @@
 #include "platform/base/SafeWriteCalls.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <future>
+#include <string>
 #include <sys/xattr.h>
 #include <system_error>
 #include <thread>
@@ -23,7 +23,8 @@ namespace {
 constexpr const char* AclAccess = "system.posix_acl_access";
 constexpr off_t LargeFile = off_t(16) << 20;
 
-// Whether another descriptor of this process still holds the file open.
+// Whether another descriptor of this process still holds the file open. The others are
+// looked at through their names in /proc, never used: another thread may close one meanwhile.
 bool HeldElsewhere(int fd) {
     struct stat own {};
     if (::fstat(fd, &own) != 0)
@@ -31,13 +32,12 @@ bool HeldElsewhere(int fd) {
     DIR* dir = ::opendir("/proc/self/fd");
     if (!dir)
         return false;
+    const std::string self = std::to_string(fd);
     bool held = false;
     while (const dirent* entry = ::readdir(dir)) {
-        char* end = nullptr;
-        const long other = std::strtol(entry->d_name, &end, 10);
         struct stat st {};
-        if (end == entry->d_name || *end || other == fd || other == ::dirfd(dir) ||
-            ::fstat(int(other), &st) != 0)
+        if (entry->d_name[0] == '.' || entry->d_name == self ||
+            ::stat(("/proc/self/fd/" + std::string(entry->d_name)).c_str(), &st) != 0)
             continue;
         if (st.st_dev == own.st_dev && st.st_ino == own.st_ino) {
             held = true;
