@@ -405,7 +405,9 @@ int main(int argc, char** argv) {
         bench.Record("Delete", bench.Time([&] { main.MnuEditDelete.Click(); },
                                           [&] { return main.ListBox.Count() == rows - 1; }));
     }
-    if (!scripted() || !script.Done()) {
+    if (!scripted())
+        return 1;
+    if (!script.Done()) {
         std::fprintf(stderr, "qiva_feel_bench: steps were left unused\n");
         return 1;
     }
