@@ -244,11 +244,19 @@ int main(int argc, char** argv) {
     TMainWnd& main = window.Main();
     main.SetBounds(0, 0, 1000, 700);
     Application.ProcessMessages();
+    // No catalog is left open, so the settings kept at the end name none for the next run.
+    auto leave = [&](int result) {
+        main.Modified = false;
+        main.MnuFileNewDos.Click();
+        Application.DestroyForms();
+        ForgetAllForms();
+        return result;
+    };
 
     auto* view = testkit::WidgetOf<QListView>(main, main.ListBox);
     if (!view) {
         std::fprintf(stderr, "qiva_feel_bench: the list is not found\n");
-        return 1;
+        return leave(1);
     }
     PaintWatch watch;
     view->viewport()->installEventFilter(&watch);
@@ -347,12 +355,12 @@ int main(int argc, char** argv) {
         return false;
     };
     if (!scripted())
-        return 1;
+        return leave(1);
     const int count = main.ListBox.Count();
     std::printf("# %s: %d entries; %d runs of each step\n", catalog.c_str(), count, repeat);
     if (count < 10) {
         std::fprintf(stderr, "qiva_feel_bench: the catalog holds too few entries\n");
-        return 1;
+        return leave(1);
     }
     QScrollBar* bar = view->verticalScrollBar();
     const double laidOut =
@@ -406,10 +414,10 @@ int main(int argc, char** argv) {
                                           [&] { return main.ListBox.Count() == rows - 1; }));
     }
     if (!scripted())
-        return 1;
+        return leave(1);
     if (!script.Done()) {
         std::fprintf(stderr, "qiva_feel_bench: steps were left unused\n");
-        return 1;
+        return leave(1);
     }
     // The longest wait of an event posted while the command ran, and when it was posted;
     // of one posted once its progress showed; of one posted after it until the program was
@@ -421,9 +429,5 @@ int main(int argc, char** argv) {
         std::printf("%-22s %10.1f %14.1f %10.1f %14.1f %14.1f %10.1f\n", name.c_str(), f.ms,
                     f.whole, f.at, f.shown, f.after, f.idle);
     bench.Print();
-    main.Modified = false;
-    main.MnuFileNewDos.Click();
-    Application.DestroyForms();
-    ForgetAllForms();
-    return 0;
+    return leave(0);
 }
