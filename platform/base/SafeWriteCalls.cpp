@@ -3,13 +3,20 @@
 
 #include "platform/base/SafeWrite.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <dirent.h>
+#include <exception>
 #include <fcntl.h>
+#include <mutex>
 #include <random>
 #include <string_view>
 #include <sys/file.h>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -94,6 +101,97 @@ private:
     bool failed_ = false;
 };
 
+// One thread, made at the first call that needs it and kept, that makes the long calls of
+// a save while the thread of a window keeps it painted. One call at a time: it is the
+// calling thread's, which waits for it, so the calls keep their order.
+class TAside {
+public:
+    static TAside& Get() {
+        static TAside aside;
+        return aside;
+    }
+
+    bool Run(const std::function<void()>& call) {
+        // Another thread in the middle of its own call makes this one itself.
+        std::unique_lock<std::mutex> one(oneCall_, std::try_to_lock);
+        if (!one)
+            return false;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!thread_.joinable()) {
+                try {
+                    thread_ = std::thread([this] { Loop(); });
+                } catch (const std::system_error&) {
+                    return false;
+                }
+            }
+            call_ = &call;
+            done_ = false;
+        }
+        wake_.notify_one();
+        std::exception_ptr hookError;
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!ended_.wait_for(lock, std::chrono::milliseconds(10), [this] { return done_; })) {
+            lock.unlock();
+            // The call uses this frame: it is not left before the call has ended.
+            try {
+                ProgressWaiting();
+            } catch (...) {
+                if (!hookError)
+                    hookError = std::current_exception();
+            }
+            lock.lock();
+        }
+        if (failure_)
+            std::rethrow_exception(std::exchange(failure_, nullptr));
+        if (hookError)
+            std::rethrow_exception(hookError);
+        return true;
+    }
+
+private:
+    TAside() = default;
+    ~TAside() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+    void Loop() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stop_ || call_; });
+            if (stop_)
+                return;
+            const std::function<void()>* call = std::exchange(call_, nullptr);
+            lock.unlock();
+            std::exception_ptr failure;
+            try {
+                (*call)();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            lock.lock();
+            failure_ = failure;
+            done_ = true;
+            ended_.notify_one();
+        }
+    }
+
+    std::mutex oneCall_;
+    std::mutex mutex_;
+    std::condition_variable wake_, ended_;
+    std::thread thread_;
+    const std::function<void()>* call_ = nullptr;
+    std::exception_ptr failure_;
+    bool done_ = false;
+    bool stop_ = false;
+};
+
 void Lock(int fd) {
     // Marks the temporary as in use, so that no other save takes it for one left by a kill.
     // Where the file system has no locks there is nothing to mark it with, and a save goes on.
@@ -101,6 +199,10 @@ void Lock(int fd) {
 }
 
 } // namespace
+
+bool RunAside(const std::function<void()>& call) {
+    return TAside::Get().Run(call);
+}
 
 int InjectedError(TSysCall call) {
     const TFaultHook& hook = Hook();

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "platform/base/FileStamp.h"
-#include "platform/base/Parallel.h"
 #include "platform/base/Progress.h"
 #include "platform/base/SafeWrite.h"
 
@@ -23,23 +22,44 @@ inline constexpr std::size_t BufferSize = 1 << 20;
 // The error the fault seam gives the call, or 0.
 int InjectedError(TSysCall call);
 
+// Runs call on the writer's own thread while this one calls the waiting hook (Progress.h),
+// and returns once it has run; false, the call not made, when that thread cannot be had.
+bool RunAside(const std::function<void()>& call);
+
+// The calls that can keep their caller for long: a write while the kernel catches up with
+// the dirty pages, a flush as long as the writing took, the freeing of a large file's blocks.
+constexpr bool MayWaitForDisk(TSysCall call) {
+    switch (call) {
+    case TSysCall::Read:
+    case TSysCall::Write:
+    case TSysCall::Fsync:
+    case TSysCall::SyncRange:
+    case TSysCall::Ftruncate:
+    case TSysCall::Unlink:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Every system call of a save goes through here, so that a test can fail any one of them.
+// The seam is asked on the calling thread, in the order of the calls, wherever they are made.
 template <class F> auto Sys(TSysCall call, F f) -> decltype(f()) {
     if (const int error = InjectedError(call)) {
         errno = error;
         return decltype(f())(-1);
     }
-    // A flush can take as long as the writing did: a thread that keeps a window alive hands
-    // it to a thread of the pool and paints meanwhile.
-    if (call == TSysCall::Fsync && ProgressWaits()) {
+    // A thread that keeps a window alive has the long calls made aside and paints meanwhile.
+    if (MayWaitForDisk(call) && ProgressWaits()) {
         decltype(f()) result{};
         int error = 0;
-        ParallelFor(std::size_t(1), [&](std::size_t) {
-            result = f();
-            error = errno;
-        });
-        errno = error;
-        return result;
+        if (RunAside([&] {
+                result = f();
+                error = errno;
+            })) {
+            errno = error;
+            return result;
+        }
     }
     return f();
 }

@@ -41,8 +41,10 @@ int Depth = 0;
 bool PumpingNow = false;
 std::vector<std::function<void()>> Later;
 
-// Between two paintings of the window while a command runs.
-constexpr double PumpEvery = 0.03;
+// Between two paintings of the window while a command runs. A stretch that cannot stop for
+// the window (a pass over every line on this thread) comes on top: at 20 ms one of 30 ms
+// still keeps the events within 50 ms.
+constexpr double PumpEvery = 0.02;
 
 bool IsFormWindow(QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);

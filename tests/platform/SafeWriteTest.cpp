@@ -3,11 +3,13 @@
 // special files and the leftovers of killed saves. Run as root, the suite runs this program
 // as the unprivileged test user, so permission bits count.
 #include "platform/base/SafeWrite.h"
-#include "tests/support/SysCallName.h"
 #include "platform/base/FileErrors.h"
+#include "platform/base/Progress.h"
 #include "platform/base/ReadFile.h"
+#include "platform/base/SafeWriteCalls.h"
 #include "platform/base/TextFile.h"
 #include "tests/support/SameLines.h"
+#include "tests/support/SysCallName.h"
 
 #include "tests/support/FileMeta.h"
 
@@ -32,6 +34,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -116,11 +119,13 @@ struct Faults {
     bool noUnnamed = false;
     int count = 0;
     std::optional<TSysCall> failed;
+    std::vector<TSysCall> calls;
 
     int operator()(TSysCall call) {
         if (noUnnamed && call == TSysCall::OpenUnnamed)
             return EOPNOTSUPP;
         ++count;
+        calls.push_back(call);
         if (failAt == 0 || count < failAt || (count > failAt && !persist))
             return 0;
         if (!failed)
@@ -236,86 +241,109 @@ TEST_F(SafeWriteTest, EveryFailingCallLeavesTheOldFileWholeOrWritesTheNewOne) {
          }},
     };
 
+    // Under a window that is kept painted the long calls are made on a thread of their own:
+    // the same calls, in the same order, and the same ends.
     for (const Road& road : roads) {
         if (road.needsNonRoot && ::geteuid() == 0)
             continue; // the suite runs this program as the test user; by hand as root it cannot
         for (const bool persist : {false, true}) {
-            SCOPED_TRACE(std::string(road.name) +
-                         (persist ? ", every call failing from then on" : ", one call failing"));
-            const std::string path = Path(road.file);
-            auto fresh = [&] {
-                for (const auto& e : fs::directory_iterator(dir)) {
-                    ::chmod(e.path().c_str(), 0755);
-                    fs::remove_all(e.path());
-                }
-                road.arrange(*this);
-            };
+            std::vector<TSysCall> callsAlone;
+            std::vector<std::string> endsAlone;
+            for (const bool window : {false, true}) {
+                SCOPED_TRACE(
+                    std::string(road.name) +
+                    (persist ? ", every call failing from then on" : ", one call failing") +
+                    (window ? ", under a window" : ""));
+                std::optional<TProgressScope> scope;
+                if (window)
+                    scope.emplace(TProgressReceiver{}, [] {});
+                std::vector<std::string> ends;
+                const std::string path = Path(road.file);
+                auto fresh = [&] {
+                    for (const auto& e : fs::directory_iterator(dir)) {
+                        ::chmod(e.path().c_str(), 0755);
+                        fs::remove_all(e.path());
+                    }
+                    road.arrange(*this);
+                };
 
-            fresh();
-            const struct stat before = Stat(path);
-            const auto attributes = Xattrs(path);
-            Faults counting;
-            counting.noUnnamed = road.noUnnamed;
-            SetFaultHook([&](TSysCall c) { return counting(c); });
-            Write(path, newLines);
-            SetFaultHook({});
-            ASSERT_TRUE(qiva_test::SameLines(Slurp(path), newBytes));
-            const int calls = counting.count;
-            ASSERT_GT(calls, 10);
-
-            std::set<TSysCall> failedSaves;
-            for (int n = 1; n <= calls; ++n) {
                 fresh();
-                const ino_t inode = Stat(path).st_ino;
-                Faults faults;
-                faults.failAt = n;
-                faults.persist = persist;
-                faults.noUnnamed = road.noUnnamed;
-                SetFaultHook([&](TSysCall c) { return faults(c); });
-                std::string error;
-                try {
-                    Write(path, newLines);
-                } catch (const EFCreateError& e) {
-                    error = e.what();
-                    EXPECT_EQ(error, "Cannot create file " + path);
-                } catch (const ERollBackError& e) {
-                    // Only a second failure, in putting the old content back, says this.
-                    error = e.what();
-                    EXPECT_TRUE(persist);
-                    EXPECT_EQ(
-                        error.rfind("Write error on file " + path + "\rIts old content is kept in ",
-                                    0),
-                        0u);
-                } catch (const EWriteError& e) {
-                    error = e.what();
-                    EXPECT_EQ(error, "Write error on file " + path);
-                }
+                const struct stat before = Stat(path);
+                const auto attributes = Xattrs(path);
+                Faults counting;
+                counting.noUnnamed = road.noUnnamed;
+                SetFaultHook([&](TSysCall c) { return counting(c); });
+                Write(path, newLines);
                 SetFaultHook({});
-                ASSERT_TRUE(faults.failed);
-                SCOPED_TRACE("call " + std::to_string(n) + ", " + SysCallName(*faults.failed) +
-                             (error.empty() ? ", saved" : ", " + error));
-                if (!error.empty()) {
-                    failedSaves.insert(*faults.failed);
-                    if (persist)
-                        RecoverInterruptedSave(path); // as the next reading does
-                    EXPECT_TRUE(qiva_test::SameLines(Slurp(path), oldBytes));
-                } else {
-                    EXPECT_TRUE(qiva_test::SameLines(Slurp(path), newBytes));
+                ASSERT_TRUE(qiva_test::SameLines(Slurp(path), newBytes));
+                const int calls = counting.count;
+                ASSERT_GT(calls, 10);
+                if (window)
+                    EXPECT_EQ(counting.calls, callsAlone);
+                else
+                    callsAlone = counting.calls;
+
+                std::set<TSysCall> failedSaves;
+                for (int n = 1; n <= calls; ++n) {
+                    fresh();
+                    const ino_t inode = Stat(path).st_ino;
+                    Faults faults;
+                    faults.failAt = n;
+                    faults.persist = persist;
+                    faults.noUnnamed = road.noUnnamed;
+                    SetFaultHook([&](TSysCall c) { return faults(c); });
+                    std::string error;
+                    try {
+                        Write(path, newLines);
+                    } catch (const EFCreateError& e) {
+                        error = e.what();
+                        EXPECT_EQ(error, "Cannot create file " + path);
+                    } catch (const ERollBackError& e) {
+                        // Only a second failure, in putting the old content back, says this.
+                        error = e.what();
+                        EXPECT_TRUE(persist);
+                        EXPECT_EQ(error.rfind("Write error on file " + path +
+                                                  "\rIts old content is kept in ",
+                                              0),
+                                  0u);
+                    } catch (const EWriteError& e) {
+                        error = e.what();
+                        EXPECT_EQ(error, "Write error on file " + path);
+                    }
+                    SetFaultHook({});
+                    ASSERT_TRUE(faults.failed);
+                    SCOPED_TRACE("call " + std::to_string(n) + ", " + SysCallName(*faults.failed) +
+                                 (error.empty() ? ", saved" : ", " + error));
+                    // A backup's name is made anew each time.
+                    ends.push_back(std::string(SysCallName(*faults.failed)) + ": " +
+                                   error.substr(0, error.find('\r')));
+                    if (!error.empty()) {
+                        failedSaves.insert(*faults.failed);
+                        if (persist)
+                            RecoverInterruptedSave(path); // as the next reading does
+                        EXPECT_TRUE(qiva_test::SameLines(Slurp(path), oldBytes));
+                    } else {
+                        EXPECT_TRUE(qiva_test::SameLines(Slurp(path), newBytes));
+                    }
+                    if (persist && !error.empty())
+                        Write(path, newLines); // the next save clears what this one left
+                    EXPECT_EQ(Entries(), road.entries);
+                    const struct stat after = Stat(path);
+                    EXPECT_EQ(after.st_mode, before.st_mode);
+                    EXPECT_EQ(after.st_nlink, before.st_nlink);
+                    EXPECT_EQ(Xattrs(path), attributes);
+                    if (road.entries.count("link.qvc")) {
+                        EXPECT_EQ(after.st_ino, inode);
+                        EXPECT_TRUE(qiva_test::SameLines(Slurp(Path("link.qvc")), Slurp(path)));
+                    }
                 }
-                if (persist && !error.empty())
-                    Write(path, newLines); // the next save clears what this one left
-                EXPECT_EQ(Entries(), road.entries);
-                const struct stat after = Stat(path);
-                EXPECT_EQ(after.st_mode, before.st_mode);
-                EXPECT_EQ(after.st_nlink, before.st_nlink);
-                EXPECT_EQ(Xattrs(path), attributes);
-                if (road.entries.count("link.qvc")) {
-                    EXPECT_EQ(after.st_ino, inode);
-                    EXPECT_TRUE(qiva_test::SameLines(Slurp(Path("link.qvc")), Slurp(path)));
-                }
+                for (const TSysCall call : road.mustFailOn)
+                    EXPECT_TRUE(failedSaves.count(call)) << SysCallName(call);
+                if (window)
+                    EXPECT_EQ(ends, endsAlone);
+                else
+                    endsAlone = ends;
             }
-            for (const TSysCall call : road.mustFailOn)
-                EXPECT_TRUE(failedSaves.count(call)) << SysCallName(call);
         }
     }
 }
@@ -391,26 +419,41 @@ TEST_F(SafeWriteTest, HardLinksStayOneFile) {
 
 // The old file of a large save is freed only once the save is done, and then it is: no
 // descriptor of it stays open, so its room comes back.
+// The last descriptor of a large old file frees its blocks: the writer's thread keeps its own
+// until the program's other one on the file (its open mark) has gone, then lets it go.
 TEST_F(SafeWriteTest, ALargeFileReplacedIsLetGoOnceTheSaveIsDone) {
     const auto open = [] {
         return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{});
     };
+    const auto settles = [&](long count) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (open() != count && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return open() == count;
+    };
     const std::string path = Path("cat.qvc");
     const Lines old = Catalog('o', 200000);
-    Write(path, old);
-    ASSERT_GE(fs::file_size(path), 16u << 20);
-    const auto before = open();
-    const ino_t inode = Stat(path).st_ino;
+    for (const bool marked : {false, true}) {
+        SCOPED_TRACE(marked ? "held open elsewhere" : "held by no one else");
+        Write(path, old);
+        ASSERT_GE(fs::file_size(path), 16u << 20);
+        const auto before = open();
+        const ino_t inode = Stat(path).st_ino;
+        int mark = -1;
+        if (marked)
+            mark = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
 
-    Write(path, {"new"});
+        Write(path, {"new"});
 
-    EXPECT_EQ(Slurp(path), "new\r\n");
-    EXPECT_NE(Stat(path).st_ino, inode);
-    EXPECT_EQ(Entries(), std::set<std::string>{"cat.qvc"});
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (open() != before && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(open(), before);
+        EXPECT_EQ(Slurp(path), "new\r\n");
+        EXPECT_NE(Stat(path).st_ino, inode);
+        EXPECT_EQ(Entries(), std::set<std::string>{"cat.qvc"});
+        if (marked) {
+            EXPECT_EQ(open(), before + 2);
+            ::close(mark);
+        }
+        EXPECT_TRUE(settles(before));
+    }
 }
 
 // A large file is set going to the disk while it is written, and a refused request for
@@ -429,6 +472,76 @@ TEST_F(SafeWriteTest, WritingBehindIsOnlyARequest) {
     SetFaultHook({});
     EXPECT_GT(requests, 1);
     EXPECT_TRUE(qiva_test::SameLines(Slurp(path), Crlf(lines)));
+}
+
+// A call that waits for the disk is made on a thread of its own while the window's thread
+// keeps painting, and ends before the caller goes on; what the waiting throws comes after
+// it. Elsewhere, and for the quick calls, the caller makes them itself.
+TEST_F(SafeWriteTest, ALongCallLeavesTheWindowItsMoments) {
+    const auto caller = std::this_thread::get_id();
+    int waits = 0;
+    auto slow = [&](std::thread::id& on) {
+        return [&] {
+            on = std::this_thread::get_id();
+            std::this_thread::sleep_for(std::chrono::milliseconds(120));
+            return ssize_t(7);
+        };
+    };
+    std::thread::id on;
+    {
+        TProgressScope scope({}, [&] { ++waits; });
+        errno = 0;
+        EXPECT_EQ(safewrite::Sys(TSysCall::Write, slow(on)), 7);
+        EXPECT_NE(on, caller);
+        EXPECT_GE(waits, 5);
+
+        on = {};
+        EXPECT_EQ(safewrite::Sys(TSysCall::Rename,
+                                 [&] {
+                                     on = std::this_thread::get_id();
+                                     return 0;
+                                 }),
+                  0);
+        EXPECT_EQ(on, caller);
+
+        on = {};
+        bool made = false;
+        SetFaultHook([](TSysCall call) { return call == TSysCall::Fsync ? EIO : 0; });
+        EXPECT_EQ(safewrite::Sys(TSysCall::Fsync,
+                                 [&] {
+                                     made = true;
+                                     return 0;
+                                 }),
+                  -1);
+        SetFaultHook({});
+        EXPECT_EQ(errno, EIO);
+        EXPECT_FALSE(made);
+
+        errno = 0;
+        EXPECT_EQ(safewrite::Sys(TSysCall::Unlink,
+                                 [] {
+                                     errno = ENOENT;
+                                     return -1;
+                                 }),
+                  -1);
+        EXPECT_EQ(errno, ENOENT);
+    }
+    {
+        bool ended = false;
+        TProgressScope scope({}, [] { throw std::runtime_error("from the window"); });
+        EXPECT_THROW(safewrite::Sys(TSysCall::Fsync,
+                                    [&] {
+                                        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                                        ended = true;
+                                        return 0;
+                                    }),
+                     std::runtime_error);
+        EXPECT_TRUE(ended);
+    }
+    waits = 0;
+    EXPECT_EQ(safewrite::Sys(TSysCall::Write, slow(on)), 7);
+    EXPECT_EQ(on, caller);
+    EXPECT_EQ(waits, 0);
 }
 
 // Work handed to a save is done once, on the saving thread; a save that fails before its
