@@ -3,6 +3,7 @@
 // gives every row the same size.
 #pragma once
 
+#include "platform/base/Parallel.h"
 #include "platform/base/StringList.h"
 #include "platform/base/Win1252.h"
 #include "platform/ui/QtBridge.h"
@@ -238,11 +239,35 @@ private:
             while (longest_ > 0 && lengths_[longest_] == 0)
                 --longest_;
     }
+    // On the cores and from the references alone: the lines' bytes lie scattered over
+    // memory, and at ten million lines one pass over them held the window for 50 ms and more.
     void Recount() {
+        const std::size_t count = std::size_t(lines.Count());
+        const std::size_t chunks =
+            std::max<std::size_t>(1, std::min<std::size_t>(count / 65536, WorkerCount() * 2));
+        std::vector<std::vector<int>> parts(chunks);
+        ParallelFor(chunks, [&](std::size_t c) {
+            std::vector<int>& part = parts[c];
+            for (std::size_t i = c * count / chunks, end = (c + 1) * count / chunks; i < end; ++i) {
+                const std::size_t length = lines.StoredAt(i).Length;
+                if (length >= part.size())
+                    part.resize(length + 1, 0);
+                ++part[length];
+            }
+        });
         lengths_.assign(lengths_.size(), 0);
         longest_ = 0;
-        for (int i = 0; i < lines.Count(); ++i)
-            Count(lines[i].size(), +1);
+        for (const std::vector<int>& part : parts) {
+            if (part.size() > lengths_.size())
+                lengths_.resize(part.size(), 0);
+            for (std::size_t length = 0; length < part.size(); ++length)
+                lengths_[length] += part[length];
+        }
+        for (std::size_t length = lengths_.size(); length > 0; --length)
+            if (lengths_[length - 1] != 0) {
+                longest_ = length - 1;
+                break;
+            }
     }
 
     std::vector<int> lengths_;
