@@ -371,6 +371,13 @@ void TSortedLines::Reserve(std::size_t bytes) {
         NewBlocks(spare_, blocks - spare_.size());
 }
 
+namespace {
+// The stretches of items MoveRewritten sorts by block on the cores.
+std::size_t ScatterChunks(std::size_t count) {
+    return std::clamp<std::size_t>(count / 65536, 1, std::size_t(WorkerCount()) * 2);
+}
+} // namespace
+
 void TSortedLines::RewriteAll(const TRewriteSteps& steps) {
     const TRewrite& first = steps.First;
     const TRewrite* then = steps.Then ? &steps.Then : nullptr;
@@ -468,7 +475,7 @@ void TSortedLines::RewriteAll(const TRewriteSteps& steps) {
     const TPrefetch prefetch = [this](std::uint64_t ref) { PrefetchRef(ref); };
     std::vector<Block> fresh, pool;
     TSystemArray<std::uint32_t> byBlock;
-    std::vector<std::size_t> starts;
+    std::vector<std::size_t> starts, counts;
     try {
         if (moving) {
             const std::size_t blocks = total / (LargestBlock - MaxRewrite) + WorkerCount() + 1;
@@ -477,6 +484,7 @@ void TSortedLines::RewriteAll(const TRewriteSteps& steps) {
                 fresh.push_back(NewBlock(LargestBlock, false));
             byBlock = TSystemArray<std::uint32_t>(items->size());
             starts.assign(blocks_.size() + 1, 0);
+            counts.assign(blocks_.size() * ScatterChunks(items->size()), 0);
             pool.resize(blocks_.size());
         } else {
             Reserve(growth);
@@ -506,7 +514,7 @@ void TSortedLines::RewriteAll(const TRewriteSteps& steps) {
             return;
         if (moving) {
             MoveRewritten(items->data(), items->size(), rewrite, fresh, pool, byBlock.data(),
-                          starts);
+                          starts, counts);
             pool.clear();
             if (items != &refs_)
                 refs_.swap(kept);
@@ -627,22 +635,31 @@ void TSortedLines::RewriteInPlace(Refs& lines, const TRewrite& rewrite) {
 
 void TSortedLines::MoveRewritten(std::uint64_t* items, std::size_t count, const TRewrite& rewrite,
                                  std::vector<Block>& fresh, std::vector<Block>& pool,
-                                 std::uint32_t* byBlock, std::vector<std::size_t>& starts) {
-    // The items by the block their line stands in.
+                                 std::uint32_t* byBlock, std::vector<std::size_t>& starts,
+                                 std::vector<std::size_t>& counts) {
+    // The items by the block their line stands in, in the items' order within a block:
+    // counted and placed on the cores, a stretch of the items each, the window's thread
+    // being held otherwise for tens of milliseconds at ten million lines.
     const std::size_t old = blocks_.size();
-    for (std::size_t k = 0; k < count; ++k)
-        ++starts[(items[k] >> (LenBits + PosBits)) + 1];
-    for (std::size_t b = 0; b < old; ++b)
-        starts[b + 1] += starts[b];
-    {
-        std::vector<std::size_t>& next = starts;
-        for (std::size_t k = 0; k < count; ++k)
-            byBlock[next[items[k] >> (LenBits + PosBits)]++] = std::uint32_t(k);
-        // The counting moved each start to the next block's; put them back.
-        for (std::size_t b = old; b > 0; --b)
-            next[b] = next[b - 1];
-        next[0] = 0;
+    const std::size_t chunks = old == 0 ? 0 : counts.size() / old;
+    const auto chunkBegin = [&](std::size_t c) { return c * count / chunks; };
+    ParallelFor(chunks, [&](std::size_t c) {
+        std::size_t* const mine = counts.data() + c * old;
+        for (std::size_t k = chunkBegin(c), end = chunkBegin(c + 1); k < end; ++k)
+            ++mine[items[k] >> (LenBits + PosBits)];
+    });
+    std::size_t at = 0;
+    for (std::size_t b = 0; b < old; ++b) {
+        starts[b] = at;
+        for (std::size_t c = 0; c < chunks; ++c)
+            at += std::exchange(counts[c * old + b], at);
     }
+    starts[old] = at;
+    ParallelFor(chunks, [&](std::size_t c) {
+        std::size_t* const next = counts.data() + c * old;
+        for (std::size_t k = chunkBegin(c), end = chunkBegin(c + 1); k < end; ++k)
+            byBlock[next[items[k] >> (LenBits + PosBits)]++] = std::uint32_t(k);
+    });
 
     // Each core fills fresh blocks of its own from the old blocks it takes in turn; a few
     // old blocks each at least, as the last fresh block of each core is left part empty.

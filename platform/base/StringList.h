@@ -177,7 +177,7 @@ private:
     void CountGarbage();
     void MoveRewritten(std::uint64_t* items, std::size_t count, const TRewrite& rewrite,
                        std::vector<Block>& fresh, std::vector<Block>& pool, std::uint32_t* byBlock,
-                       std::vector<std::size_t>& starts);
+                       std::vector<std::size_t>& starts, std::vector<std::size_t>& counts);
 
     bool acceptDuplicates_;
     std::vector<Block> blocks_;
