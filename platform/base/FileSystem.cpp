@@ -12,6 +12,8 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -104,6 +106,16 @@ std::string ExistingPathIgnoringCase(const std::string& path,
         return preferred;
     // Names that differ only in case leave no single answer; keep the exact one.
     return path;
+}
+
+void CloseAside(int fd) {
+    if (fd < 0)
+        return;
+    try {
+        std::thread([fd] { ::close(fd); }).detach();
+    } catch (const std::system_error&) {
+        ::close(fd);
+    }
 }
 
 } // namespace platform

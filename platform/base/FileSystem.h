@@ -24,5 +24,9 @@ bool MakeFolders(const std::string& path);
 // from the original platform carry upper-case names that a case-sensitive system would miss.
 std::string ExistingPathIgnoringCase(const std::string& path,
                                      const std::string& preferredExtension = {});
+// Closes the descriptor on a thread of its own, or here when no thread can be had: the last
+// close of a large file whose name is gone frees its blocks, which can take a good part of a
+// second. Every descriptor the program may hold on such a file is closed this way.
+void CloseAside(int fd);
 
 } // namespace platform

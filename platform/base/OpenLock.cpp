@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/base/OpenLock.h"
 
+#include "platform/base/FileSystem.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,8 +40,16 @@ bool TOpenLock::Take(const std::string& path) {
 }
 
 void TOpenLock::Release() {
-    if (fd_ >= 0)
-        ::close(fd_);
+    if (fd_ < 0)
+        return;
+    // The mark goes now; the descriptor may be the last on a large file a save replaced.
+    struct flock unmark {};
+    unmark.l_type = F_UNLCK;
+    unmark.l_whence = SEEK_SET;
+    unmark.l_start = 0;
+    unmark.l_len = 1;
+    (void)::fcntl(fd_, F_OFD_SETLK, &unmark);
+    CloseAside(fd_);
     fd_ = -1;
 }
 

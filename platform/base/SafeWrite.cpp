@@ -2,10 +2,10 @@
 #include "platform/base/SafeWrite.h"
 
 #include "platform/base/FileErrors.h"
+#include "platform/base/FileSystem.h"
 #include "platform/base/SafeWriteCalls.h"
 
 #include <chrono>
-#include <dirent.h>
 #include <fcntl.h>
 #include <future>
 #include <string>
@@ -22,46 +22,6 @@ namespace {
 
 constexpr const char* AclAccess = "system.posix_acl_access";
 constexpr off_t LargeFile = off_t(16) << 20;
-
-// Whether another descriptor of this process still holds the file open. The others are
-// looked at through their names in /proc, never used: another thread may close one meanwhile.
-bool HeldElsewhere(int fd) {
-    struct stat own {};
-    if (::fstat(fd, &own) != 0)
-        return false;
-    DIR* dir = ::opendir("/proc/self/fd");
-    if (!dir)
-        return false;
-    const std::string self = std::to_string(fd);
-    bool held = false;
-    while (const dirent* entry = ::readdir(dir)) {
-        struct stat st {};
-        if (entry->d_name[0] == '.' || entry->d_name == self ||
-            ::stat(("/proc/self/fd/" + std::string(entry->d_name)).c_str(), &st) != 0)
-            continue;
-        if (st.st_dev == own.st_dev && st.st_ino == own.st_ino) {
-            held = true;
-            break;
-        }
-    }
-    ::closedir(dir);
-    return held;
-}
-
-// Closes the file on a thread of its own, or here when no thread can be had. The last
-// descriptor to go frees the blocks: the thread waits a while for the program's others on
-// the file (its open mark, taken again on the new file once the save returns) to go first.
-void CloseAside(TFd fd) {
-    if (!fd)
-        return;
-    try {
-        std::thread([held = std::move(fd)] {
-            for (int tries = 0; tries < 500 && HeldElsewhere(held.get()); ++tries)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }).detach();
-    } catch (const std::system_error&) {
-    }
-}
 
 // Flushes the file, running meanwhile on this thread while a thread of its own waits for
 // the disk; without such a thread the flush is made first. Returns the flush's result.
@@ -270,7 +230,7 @@ TFileStamp Replace(const TTarget& target, const std::function<void(const TByteSi
     // Makes the rename itself durable. The new content is in place and whole already, so a
     // failure here is not a failed save.
     Sys(TSysCall::Fsync, [&] { return ::fsync(folder.get()); });
-    CloseAside(std::move(old));
+    CloseAside(old.Release());
     Restamp(folder.get(), target.name, stamp);
     return stamp;
 }

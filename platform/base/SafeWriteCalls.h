@@ -83,6 +83,7 @@ public:
     }
     int get() const { return fd_; }
     explicit operator bool() const { return fd_ >= 0; }
+    int Release() { return std::exchange(fd_, -1); }
     // A write error on some file systems shows only at the close, so its result counts.
     bool Close() {
         const int fd = std::exchange(fd_, -1);

@@ -3,7 +3,9 @@
 // special files and the leftovers of killed saves. Run as root, the suite runs this program
 // as the unprivileged test user, so permission bits count.
 #include "platform/base/SafeWrite.h"
+
 #include "platform/base/FileErrors.h"
+#include "platform/base/OpenLock.h"
 #include "platform/base/Progress.h"
 #include "platform/base/ReadFile.h"
 #include "platform/base/SafeWriteCalls.h"
@@ -434,24 +436,25 @@ TEST_F(SafeWriteTest, ALargeFileReplacedIsLetGoOnceTheSaveIsDone) {
     const std::string path = Path("cat.qvc");
     const Lines old = Catalog('o', 200000);
     for (const bool marked : {false, true}) {
-        SCOPED_TRACE(marked ? "held open elsewhere" : "held by no one else");
+        SCOPED_TRACE(marked ? "marked open, as a window marks it" : "held by no one else");
         Write(path, old);
         ASSERT_GE(fs::file_size(path), 16u << 20);
         const auto before = open();
         const ino_t inode = Stat(path).st_ino;
-        int mark = -1;
+        TOpenLock mark;
         if (marked)
-            mark = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            mark.Take(path);
 
         Write(path, {"new"});
+        // The window marks the new file, which lets the old mark go.
+        if (marked)
+            mark.Take(path);
 
         EXPECT_EQ(Slurp(path), "new\r\n");
         EXPECT_NE(Stat(path).st_ino, inode);
         EXPECT_EQ(Entries(), std::set<std::string>{"cat.qvc"});
-        if (marked) {
-            EXPECT_EQ(open(), before + 2);
-            ::close(mark);
-        }
+        EXPECT_TRUE(settles(before + (marked ? 1 : 0)));
+        mark.Release();
         EXPECT_TRUE(settles(before));
     }
 }
