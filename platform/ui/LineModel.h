@@ -5,6 +5,7 @@
 
 #include "platform/base/Parallel.h"
 #include "platform/base/StringList.h"
+#include "platform/base/TextCompare.h"
 #include "platform/base/Win1252.h"
 #include "platform/ui/QtBridge.h"
 
@@ -22,6 +23,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -148,11 +150,48 @@ public:
                     return false;
             return true;
         };
+        // Where every letter typed is ASCII and only its ASCII partner folds with it, the
+        // rows that begin with the key stand together in the list's order: two binary searches
+        // find them.
+        static const std::array<bool, 128> foldsAlone = [] {
+            std::array<bool, 128> alone{};
+            for (int a = 0; a < 128; ++a) {
+                alone[std::size_t(a)] = true;
+                for (int b = 0; b < 256; ++b)
+                    if ((byteFolded[std::size_t(b)] == byteFolded[std::size_t(a)]) !=
+                        (FoldByte(static_cast<unsigned char>(b)) ==
+                         FoldByte(static_cast<unsigned char>(a))))
+                        alone[std::size_t(a)] = false;
+            }
+            return alone;
+        }();
+        std::string bytes;
+        for (qsizetype i = 0; i < key.size(); ++i) {
+            const char16_t c = key[i].unicode();
+            if (c >= 128 || !foldsAlone[c]) {
+                bytes.clear();
+                break;
+            }
+            bytes.push_back(char(c));
+        }
+        const std::size_t n = Filtered() ? shown.size() : std::size_t(lines.Count());
+        const auto at = [&](std::size_t row) {
+            return lines[Filtered() ? int(shown[row]) : int(row)];
+        };
+        if (!bytes.empty()) {
+            const std::size_t lo =
+                Bound(0, n, [&](std::size_t row) { return CompareText(at(row), bytes) < 0; });
+            if (lo == n || !begins(at(lo)))
+                return {};
+            const std::size_t hi = Bound(lo, n, [&](std::size_t row) { return begins(at(row)); });
+            const std::size_t from = std::size_t(start.row());
+            return {index(int(from >= lo && from < hi ? from : lo), start.column())};
+        }
         if (Filtered()) {
-            const std::size_t n = shown.size(), from = std::size_t(start.row());
+            const std::size_t from = std::size_t(start.row());
             for (std::size_t k = 0; k < n; ++k) {
                 const std::size_t row = (from + k) % n;
-                if (begins(lines[int(shown[row])]))
+                if (begins(at(row)))
                     return {index(int(row), start.column())};
             }
             return {};
@@ -229,6 +268,18 @@ public:
     std::uint64_t Generation() const { return generation_; }
 
 private:
+    // The first row of [lo, hi) that fails holds, which holds for the rows before it only.
+    template <class Holds> static std::size_t Bound(std::size_t lo, std::size_t hi, Holds holds) {
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            if (holds(mid))
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo;
+    }
+
     void Count(std::size_t length, int delta) {
         if (length >= lengths_.size())
             lengths_.resize(length + 1, 0);

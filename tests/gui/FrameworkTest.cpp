@@ -683,7 +683,18 @@ TEST_F(FrameworkTest, TypingInTheListFindsWhatQtsOwnSearchFinds) {
                                       "e",
                                       "STRASSE",
                                       "",
-                                      "zz"};
+                                      "zz",
+                                      "_under",
+                                      "[br",
+                                      "`tick",
+                                      "@at",
+                                      "{cb",
+                                      "^hat",
+                                      "a_b",
+                                      "A[b",
+                                      "Ab",
+                                      "a`",
+                                      "A@"};
     for (int i = 0; i < 40000; ++i)
         lines.push_back("n" + std::to_string(i));
     form.List.AddBulk([&](const std::function<void(std::string_view)>& add) {
@@ -693,19 +704,34 @@ TEST_F(FrameworkTest, TypingInTheListFindsWhatQtsOwnSearchFinds) {
     auto* view = WidgetOf<QAbstractItemView>(form, form.List);
     ASSERT_NE(view, nullptr);
     QAbstractItemModel* model = view->model();
-    const int rows = model->rowCount();
-    const QStringList keys = {"r",      "READ",    "readme.", "s",       "\u00E9",     "\u00C9T",
-                              "\u0161", "\u0160B", "\u00FF",  "\u0178e", "stra\u00DF", "N3999",
-                              "n",      "",        "~",       "zz",      "\u4E00",     "STRASSE"};
-    for (const QString& key : keys) {
-        for (const int start : {0, 1, 5, rows / 2, rows - 1}) {
-            SCOPED_TRACE(key.toStdString() + " from " + std::to_string(start));
-            const QModelIndex at = model->index(start, 0);
-            const Qt::MatchFlags flags = Qt::MatchStartsWith | Qt::MatchWrap;
-            EXPECT_EQ(model->match(at, Qt::DisplayRole, key, 1, flags),
-                      model->QAbstractItemModel::match(at, Qt::DisplayRole, key, 1, flags));
+    const QStringList keys = {
+        "r",       "READ",       "readme.",     "s",          "\u00E9", "\u00C9T", "\u0161",
+        "\u0160B", "\u00FF",     "\u0178e",     "stra\u00DF", "N3999",  "n",       "",
+        "~",       "zz",         "\u4E00",      "STRASSE",    "_",      "[",       "`",
+        "@",       "{",          "^",           "A_",         "a[",     "ab",      "A`",
+        "a@",      "readme.txt", "README.TXTX", "N39990",     "n1"};
+    const auto sameAsQt = [&](const char* list) {
+        const int rows = model->rowCount();
+        for (const QString& key : keys) {
+            for (const int start : {0, 1, 5, rows / 3, rows / 2, rows - 2, rows - 1}) {
+                SCOPED_TRACE(std::string(list) + ": " + key.toStdString() + " from " +
+                             std::to_string(start));
+                const QModelIndex at = model->index(start, 0);
+                const Qt::MatchFlags flags = Qt::MatchStartsWith | Qt::MatchWrap;
+                EXPECT_EQ(model->match(at, Qt::DisplayRole, key, 1, flags),
+                          model->QAbstractItemModel::match(at, Qt::DisplayRole, key, 1, flags));
+            }
         }
-    }
+    };
+    sameAsQt("all rows");
+    // Every third line shown: the rows are then places among the lines shown.
+    form.List.SetRowFilter([](const TSortedLines& all, std::vector<std::uint32_t>& shown) {
+        shown.clear();
+        for (int i = 0; i < all.Count(); i += 3)
+            shown.push_back(std::uint32_t(i));
+    });
+    sameAsQt("filtered");
+    form.List.SetRowFilter({});
     form.Show();
     view->setFocus();
     QTest::keyClicks(view, "se");
