@@ -108,7 +108,7 @@ TFileStamp ReadHere(const std::string& path, TSortedLines& into, std::unique_ptr
 
 // Read on a thread of its own while this one keeps its window painted: handing the window
 // its moments between the pieces of the file would leave the cores idle at every piece.
-// What the reading reports is reported here, in its order.
+// What the reading reports is reported here, in its order, the latest at each moment.
 TFileStamp ReadAside(const std::string& path, TSortedLines& into) {
     std::mutex mutex;
     std::condition_variable ended;
@@ -158,8 +158,18 @@ TFileStamp ReadAside(const std::string& path, TSortedLines& into) {
         }
         lock.lock();
     }
+    // The last report, as the reading ended.
+    const bool report = reported;
     lock.unlock();
     reader.join();
+    if (report && !failure) {
+        try {
+            ReportProgress(steps, of);
+        } catch (...) {
+            if (!hookError)
+                hookError = std::current_exception();
+        }
+    }
     if (failure)
         std::rethrow_exception(failure);
     if (hookError)

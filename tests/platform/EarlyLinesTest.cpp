@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/base/EarlyLines.h"
 #include "platform/base/FileErrors.h"
+#include "platform/base/Progress.h"
+#include "platform/base/SafeWrite.h"
 #include "platform/base/TextFile.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace platform;
@@ -139,4 +142,58 @@ TEST_F(EarlyLinesTest, DroppedReadingEnds) {
     DropEarlyLines();
     TFileStamp stamp, want;
     EXPECT_EQ(ReadNow(path, stamp), ReadAsAlways(path, want));
+}
+
+// Under a window that keeps itself painted, the file is read on a thread aside: the lines are
+// the same, the window's hook runs meanwhile on its own thread, the reading's reports reach it
+// there in their order, and a fault on any system call of the reading reaches it too.
+TEST_F(EarlyLinesTest, ReadAsideForAWaitingWindow) {
+    Spit(path, CatalogBytes(150000));
+    TFileStamp want;
+    std::vector<std::pair<std::size_t, std::size_t>> made;
+    std::vector<std::string> lines;
+    {
+        TProgressScope direct(
+            [&](std::size_t done, std::size_t total) { made.emplace_back(done, total); });
+        lines = ReadAsAlways(path, want);
+    }
+    const std::thread::id window = std::this_thread::get_id();
+    std::vector<std::pair<std::size_t, std::size_t>> seen;
+    int waits = 0;
+    bool elsewhere = false;
+    TProgressScope scope(
+        [&](std::size_t done, std::size_t total) {
+            elsewhere = elsewhere || std::this_thread::get_id() != window;
+            seen.emplace_back(done, total);
+        },
+        [&] {
+            elsewhere = elsewhere || std::this_thread::get_id() != window;
+            ++waits;
+        });
+    TFileStamp stamp;
+    EXPECT_EQ(ReadNow(path, stamp), lines);
+    ExpectSameStamp(stamp, want);
+    EXPECT_FALSE(elsewhere);
+    EXPECT_GT(waits, 0);
+    // Of the reports the reading makes, the window gets the latest at each moment, and the
+    // last one.
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), made.back());
+    auto next = made.begin();
+    for (const auto& report : seen) {
+        next = std::find(next, made.end(), report);
+        ASSERT_NE(next, made.end()) << report.first << " of " << report.second;
+        ++next;
+    }
+
+    for (const TSysCall failing : {TSysCall::Open, TSysCall::Read}) {
+        SetFaultHook([failing](TSysCall call) { return call == failing ? EIO : 0; });
+        TSortedLines none(true);
+        if (failing == TSysCall::Open)
+            EXPECT_THROW(ReadSortedLines(path, none), EFOpenError);
+        else
+            EXPECT_THROW(ReadSortedLines(path, none), EReadError);
+        SetFaultHook({});
+        EXPECT_TRUE(none.Empty());
+    }
 }
