@@ -115,7 +115,13 @@ void TSortedLines::NextBulkBlocks() {
         NewBlocks(spare_, count);
     else
         spare_.swap(ahead_);
-    pagesAhead_->Start(NewBlocks(ahead_, count, false), count);
+    // The room ahead is only a head start: short of it, the next blocks are asked for when
+    // they are needed, and fail there if the system has no room for them either.
+    try {
+        pagesAhead_->Start(NewBlocks(ahead_, count, false), count);
+    } catch (const std::bad_alloc&) {
+        ahead_.clear();
+    }
 }
 
 void TSortedLines::BlockFree::operator()(char* block) const {

@@ -415,6 +415,28 @@ TEST(SortedLines, BulkOfManyBlocksEqualsStableSort) {
         TSortedLines bulk(duplicates);
         bulk.AddBulk(lines);
         EXPECT_EQ(bulk.ToVector(), duplicates ? sorted : firsts);
+
+        // One request for large room refused: the addition is whole, or fails and leaves
+        // the list as it was; a refused head start alone fails nothing.
+        int whole = 0;
+        for (const int refuse : {1, 2, 3, 4, 6}) {
+            SCOPED_TRACE(refuse);
+            int asked = 0;
+            SetAllocFaultHook([&](std::size_t bytes) {
+                return bytes >= (std::size_t(2) << 20) && ++asked == refuse;
+            });
+            TSortedLines again(duplicates);
+            again.AddBulk({"m", "c"});
+            try {
+                again.AddBulk(lines);
+                ++whole;
+                EXPECT_EQ(again.ToVector().size(), (duplicates ? sorted : firsts).size() + 2);
+            } catch (const std::bad_alloc&) {
+                EXPECT_EQ(again.ToVector(), before);
+            }
+            SetAllocFaultHook({});
+        }
+        EXPECT_GT(whole, 0);
     }
 }
 
