@@ -2,7 +2,10 @@
 #include "app/CommandLine.h"
 
 #include "core/BuildInfo.h"
+#include "core/PathInSettings.h"
+#include "core/ProgramNames.h"
 #include "core/QivaGlob.h"
+#include "platform/base/IniFile.h"
 
 #include <filesystem>
 #include <ostream>
@@ -184,6 +187,13 @@ void UseStartupCatalog(TSettings& settings) {
         return;
     settings.FileName = TheStartupCatalog;
     settings.CatType = CatTypeOfPath(TheStartupCatalog);
+}
+
+std::string CatalogReadFirst(const std::string& programPath) {
+    if (!TheStartupCatalog.empty())
+        return TheStartupCatalog;
+    const platform::TIniFile ini(SettingsFileFor(programPath));
+    return PathFromSettings(ini.ReadString("Data", "FileName", ""));
 }
 
 } // namespace qiva

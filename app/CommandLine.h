@@ -40,5 +40,8 @@ const std::string& StartupCatalog();
 // Puts the startup catalog, if any, into the settings just read, in place of the last
 // catalog, with the kind its extension gives as Open takes it; the display order stays.
 void UseStartupCatalog(TSettings& settings);
+// The catalog start-up will read, as far as it can be told before any window exists: the
+// startup catalog, or else the one the settings file of the program at programPath names.
+std::string CatalogReadFirst(const std::string& programPath);
 
 } // namespace qiva

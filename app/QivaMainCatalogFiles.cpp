@@ -3,6 +3,7 @@
 #include "app/QivaMain.h"
 
 #include "core/FileNameOrder.h"
+#include "platform/base/EarlyLines.h"
 #include "platform/base/FileErrors.h"
 #include "platform/base/FileSystem.h"
 #include "platform/base/TextFile.h"
@@ -22,7 +23,6 @@ using platform::MessageDlg;
 using platform::mrNo;
 using platform::mrOk;
 using platform::mrYes;
-using platform::ReadTextLines;
 using platform::ReplaceFileAtomically;
 using platform::TBoxText;
 using platform::TComponent;
@@ -116,10 +116,9 @@ bool TMainWnd::LoadCatalog(const std::string& path, std::uint8_t kind) {
         SetCatType(kind);
         ListBox.Clear();
         EndHistory();
-        platform::TFileStamp catalog;
-        ListBox.AddBulk([&path, &catalog](const std::function<void(std::string_view)>& add) {
-            catalog = ReadTextLines(path, add);
-        });
+        TSortedLines read(true);
+        const platform::TFileStamp catalog = platform::ReadSortedLines(path, read);
+        ListBox.TakeLines(read);
         // In group order the lines pass through FnmList into group order: done where they
         // stand, or the list is left empty, as a refill that fails leaves it.
         if (Settings.ByGroup) {

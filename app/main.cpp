@@ -5,9 +5,12 @@
 #include "app/AllForms.h"
 #include "app/CommandLine.h"
 #include "core/BuildInfo.h"
+#include "platform/base/EarlyLines.h"
 #include "platform/ui/Application.h"
 
+#include <filesystem>
 #include <iostream>
+#include <system_error>
 
 using namespace qiva;
 using namespace platform;
@@ -19,13 +22,22 @@ int main(int argc, char** argv) {
     if (line.Action != TAction::Run)
         return AnswerCommandLine(line, std::cout, std::cerr);
 
+    // The catalog is read and sorted on a thread of its own while Qt starts and the window
+    // is made; the reading proper takes the lines if the file is still the one read.
+    SetStartupCatalog(line.Catalog);
+    std::error_code noProgram;
+    const std::filesystem::path program =
+        std::filesystem::read_symlink("/proc/self/exe", noProgram);
+    if (!noProgram)
+        platform::StartEarlyLines(CatalogReadFirst(program.string()));
+
     Application.Title = "Scrivello";
     Application.HelpFile = "QIVA.HLP";
     Application.DataFolder = DataFolderFromProgram;
     Application.DesktopFileName = DesktopFileId;
     Application.Initialize(argc, argv);
-    SetStartupCatalog(line.Catalog);
     CreateAllForms();
+    platform::DropEarlyLines();
     Application.Run();
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <limits>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,26 +27,41 @@ std::int64_t Nanoseconds(const struct timespec& t) {
 
 } // namespace
 
-void ReadRegularFile(const std::string& path,
-                     const std::function<bool(const char*, std::size_t)>& onPiece,
-                     TFileStamp* stamp, std::size_t limit) {
+namespace {
+
+bool SameFile(const TFileStamp& a, const struct stat& st) {
+    return a.Exists && a.Device == st.st_dev && a.Inode == st.st_ino && a.Size == st.st_size &&
+           a.MTimeNs == Nanoseconds(st.st_mtim) && a.CTimeNs == Nanoseconds(st.st_ctim);
+}
+
+bool ReadFile(const std::string& path, const std::function<bool(const char*, std::size_t)>& onPiece,
+              TFileStamp* stamp, std::size_t limit, bool tidy, const TFileStamp* ahead) {
     // The first look opens nothing, so a FIFO is never opened; the second closes the gap to
     // the open.
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
         throw EFOpenError(path);
-    TFd fd(Sys(TSysCall::Open, [&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); }));
+    TFd fd(Sys(TSysCall::Open,
+               [&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); }));
     if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         throw EFOpenError(path);
-    const std::string file = FollowLinks(path);
-    if (RecoverFile(file, st, fd.get()) == TRecovery::Failed)
-        throw EFOpenError(path);
-    RemoveStaleTemporaries(DirectoryOf(file), NameOf(file));
-    // A rollback wrote the old bytes into this very file: its size and time are new.
-    if (::fstat(fd.get(), &st) != 0)
-        throw EFOpenError(path);
+    if (tidy) {
+        const std::string file = FollowLinks(path);
+        if (RecoverFile(file, st, fd.get()) == TRecovery::Failed)
+            throw EFOpenError(path);
+        RemoveStaleTemporaries(DirectoryOf(file), NameOf(file));
+        // A rollback wrote the old bytes into this very file: its size and time are new.
+        if (::fstat(fd.get(), &st) != 0)
+            throw EFOpenError(path);
+    }
     if (std::uintmax_t(st.st_size) > limit)
         throw EFTooLargeError(path);
+    // Any write since would have moved the times: the bytes are the ones read then.
+    if (ahead && SameFile(*ahead, st)) {
+        if (stamp)
+            *stamp = *ahead;
+        return false;
+    }
 
     // A megabyte made and freed for every file costs more than reading a small one: the
     // buffer is kept for the next reading (a reading within a reading makes its own).
@@ -91,6 +107,21 @@ void ReadRegularFile(const std::string& path,
         stamp->CTimeNs = Nanoseconds(st.st_ctim);
         stamp->Hash = hash.Value();
     }
+    return true;
+}
+
+} // namespace
+
+bool ReadRegularFile(const std::string& path,
+                     const std::function<bool(const char*, std::size_t)>& onPiece,
+                     TFileStamp* stamp, std::size_t limit, const TFileStamp* ahead) {
+    return ReadFile(path, onPiece, stamp, limit, true, ahead);
+}
+
+void ReadFileAhead(const std::string& path,
+                   const std::function<bool(const char*, std::size_t)>& onPiece,
+                   TFileStamp& stamp) {
+    ReadFile(path, onPiece, &stamp, std::numeric_limits<std::size_t>::max(), false, nullptr);
 }
 
 std::string ReadWholeFile(const std::string& path, TFileStamp* stamp, std::size_t limit) {

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace platform {
@@ -56,13 +58,70 @@ TSortedLines::Block TSortedLines::NewBlock(std::size_t size, bool populate) {
 // Full-sized blocks made in one go: the system zeroes their pages on all cores, where a block
 // made at a time has them zeroed on the thread that fills it, which at a catalog's size
 // takes as long as the reading. Each block goes back to the system on its own.
-void TSortedLines::NewBlocks(std::vector<Block>& into, std::size_t count) {
+char* TSortedLines::NewBlocks(std::vector<Block>& into, std::size_t count, bool populate) {
     if (count == 0)
-        return;
-    char* const room = static_cast<char*>(SystemAlloc(count * LargestBlock));
+        return nullptr;
+    char* const room = static_cast<char*>(SystemAlloc(count * LargestBlock, populate));
     // Taken from the back, so the blocks are filled in the order they stand.
     for (std::size_t k = count; k-- > 0;)
         into.push_back(Block(room + k * LargestBlock, BlockFree{LargestBlock}));
+    return room;
+}
+
+// Makes the pages of the blocks a bulk addition fills next on a thread of its own, while the
+// lines go into the blocks before them: the system makes fresh pages slowly (on some
+// machines as slowly as a file is read), and the thread that reads the lines would otherwise
+// wait for it block by block.
+class TSortedLines::PagesAhead {
+public:
+    ~PagesAhead() { Stop(); }
+
+    void Start(char* room, std::size_t blocks) {
+        stop_.store(false, std::memory_order_relaxed);
+        try {
+            thread_ = std::thread([this, room, blocks] {
+                for (std::size_t k = 0; k < blocks && !stop_.load(std::memory_order_relaxed); ++k)
+                    SystemPopulate(room + k * LargestBlock, LargestBlock);
+            });
+        } catch (const std::system_error&) {
+            // Without the thread the pages are made as the lines are written.
+        }
+    }
+
+    // Waits for the pages; with stop, only for the block being made.
+    void Wait(bool stop = false) {
+        if (stop)
+            stop_.store(true, std::memory_order_relaxed);
+        if (thread_.joinable())
+            thread_.join();
+    }
+    void Stop() { Wait(true); }
+
+private:
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+};
+
+void TSortedLines::NextBulkBlocks() {
+    // A list being filled in bulk gets its blocks a few at a time: an eighth of what it
+    // holds, so little is left over at its end.
+    const std::size_t count = std::clamp<std::size_t>(blocks_.size() / 8, 1, 16);
+    if (!pagesAhead_) {
+        NewBlocks(spare_, count);
+        return;
+    }
+    pagesAhead_->Wait();
+    if (ahead_.empty())
+        NewBlocks(spare_, count);
+    else
+        spare_.swap(ahead_);
+    // The room ahead is only a head start: short of it, the next blocks are asked for when
+    // they are needed, and fail there if the system has no room for them either.
+    try {
+        pagesAhead_->Start(NewBlocks(ahead_, count, false), count);
+    } catch (const std::bad_alloc&) {
+        ahead_.clear();
+    }
 }
 
 void TSortedLines::BlockFree::operator()(char* block) const {
@@ -83,10 +142,8 @@ std::uint64_t TSortedLines::Store(std::string_view line) {
         const std::size_t next =
             blocks_.empty() ? FirstBlock : std::min(blockSize_ * 2, LargestBlock);
         std::size_t size = std::max(next, line.size());
-        // A list being filled in bulk gets its blocks a few at a time: an eighth of what
-        // it holds, so little is left over at its end.
         if (bulk_ && spare_.empty() && size == LargestBlock)
-            NewBlocks(spare_, std::clamp<std::size_t>(blocks_.size() / 8, 1, 16));
+            NextBulkBlocks();
         if (!spare_.empty() && spare_.back().get_deleter().size >= size) {
             size = spare_.back().get_deleter().size;
             blocks_.push_back(std::move(spare_.back()));
@@ -291,18 +348,24 @@ void TSortedLines::AddBulk(
     const std::function<void(const std::function<void(std::string_view)>&)>& source) {
     const std::size_t before = refs_.size();
     const Mark mark = Position();
+    PagesAhead pages;
     struct Bulk {
         TSortedLines& list;
-        ~Bulk() {
+        void End() {
             list.bulk_ = false;
+            if (list.pagesAhead_)
+                list.pagesAhead_->Stop();
+            list.pagesAhead_ = nullptr;
+            list.ahead_.clear();
             list.spare_.clear();
         }
+        ~Bulk() { End(); }
     } bulk{*this};
     bulk_ = true;
+    pagesAhead_ = &pages;
     try {
         source([this](std::string_view line) { refs_.push_back(Store(line)); });
-        bulk_ = false;
-        spare_.clear();
+        bulk.End();
         SortNew(before);
     } catch (...) {
         // A source that fails part-way leaves the list as it was.

@@ -161,7 +161,10 @@ private:
     using Block = std::unique_ptr<char[], BlockFree>;
     // A block whose pages, with populate false, are only taken as they are written.
     static Block NewBlock(std::size_t size, bool populate = true);
-    static void NewBlocks(std::vector<Block>& into, std::size_t count);
+    // Returns their room, count full-sized blocks in one piece.
+    static char* NewBlocks(std::vector<Block>& into, std::size_t count, bool populate = true);
+    // The spare blocks of a bulk addition, while the next ones have their pages made.
+    void NextBulkBlocks();
     // Moves the lines at items[0, count) into fresh blocks, rewritten, and lets the old
     // blocks go one by one as their lines are out, or fills them again; room and
     // bookkeeping come made, pool with a place for every old block.
@@ -186,6 +189,9 @@ private:
     std::size_t bytes_ = 0;     // bytes stored, deleted ones included
     std::vector<Block> spare_;  // blocks made ahead by Reserve and for a bulk addition
     bool bulk_ = false;
+    class PagesAhead;
+    PagesAhead* pagesAhead_ = nullptr; // during a bulk addition only
+    std::vector<Block> ahead_;         // the blocks it makes the pages of
     // The references are read all over in a sort: from the system, in huge pages.
     Refs refs_;
     std::size_t garbage_ = 0;

@@ -77,6 +77,15 @@ void* SystemAlloc(std::size_t bytes, bool populate, bool huge) {
     return room;
 }
 
+void SystemPopulate(void* room, std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+    ::madvise(room, bytes, MADV_POPULATE_WRITE);
+#else
+    (void)room;
+    (void)bytes;
+#endif
+}
+
 void* SystemGrow(void* room, std::size_t oldBytes, std::size_t newBytes) {
     const std::size_t was = Rounded(oldBytes, true);
     if (Rounded(newBytes, true) <= was)

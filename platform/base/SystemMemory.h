@@ -28,6 +28,9 @@ void SetAllocFaultHook(TAllocFaultHook hook);
 // written and read from end to end.
 void* SystemAlloc(std::size_t bytes, bool populate = true, bool huge = true);
 void SystemFree(void* room, std::size_t bytes, bool huge = true);
+// Makes the pages of room from SystemAlloc(bytes, false) on the calling thread, where the
+// system can.
+void SystemPopulate(void* room, std::size_t bytes);
 
 // An array of plain values in such room, not initialised.
 template <class T> class TSystemArray {

@@ -387,6 +387,59 @@ std::vector<std::string> CatalogLikeLines(unsigned seed, int count) {
 
 } // namespace
 
+// A bulk addition of many full blocks has their pages made ahead on a thread of its own: the
+// lines are the stable sort of what was given all the same, and a source that fails after
+// many blocks leaves the list as it was.
+TEST(SortedLines, BulkOfManyBlocksEqualsStableSort) {
+    const std::vector<std::string> lines = CatalogLikeLines(5, 160000);
+    std::vector<std::string> sorted = lines;
+    std::stable_sort(sorted.begin(), sorted.end(), TextLess{});
+    std::vector<std::string> firsts;
+    for (const std::string& line : sorted)
+        if (firsts.empty() || CompareText(firsts.back(), line) != 0)
+            firsts.push_back(line);
+    for (bool duplicates : {false, true}) {
+        SCOPED_TRACE(duplicates);
+        TSortedLines list(duplicates);
+        list.AddBulk({"m", "c"});
+        const std::vector<std::string> before = list.ToVector();
+        for (const std::size_t failAt : {lines.size() / 3, lines.size() - 1}) {
+            EXPECT_THROW(list.AddBulk([&](const std::function<void(std::string_view)>& add) {
+                for (std::size_t k = 0; k < failAt; ++k)
+                    add(lines[k]);
+                throw std::runtime_error("read failed");
+            }),
+                         std::runtime_error);
+            EXPECT_EQ(list.ToVector(), before);
+        }
+        TSortedLines bulk(duplicates);
+        bulk.AddBulk(lines);
+        EXPECT_EQ(bulk.ToVector(), duplicates ? sorted : firsts);
+
+        // One request for large room refused: the addition is whole, or fails and leaves
+        // the list as it was; a refused head start alone fails nothing.
+        int whole = 0;
+        for (const int refuse : {1, 2, 3, 4, 6}) {
+            SCOPED_TRACE(refuse);
+            int asked = 0;
+            SetAllocFaultHook([&](std::size_t bytes) {
+                return bytes >= (std::size_t(2) << 20) && ++asked == refuse;
+            });
+            TSortedLines again(duplicates);
+            again.AddBulk({"m", "c"});
+            try {
+                again.AddBulk(lines);
+                ++whole;
+                EXPECT_EQ(again.ToVector().size(), (duplicates ? sorted : firsts).size() + 2);
+            } catch (const std::bad_alloc&) {
+                EXPECT_EQ(again.ToVector(), before);
+            }
+            SetAllocFaultHook({});
+        }
+        EXPECT_GT(whole, 0);
+    }
+}
+
 enum class Handing { None, Puts, LeavesIt, Throws };
 
 // Rewrites that keep, shorten and lengthen lines (all of them, as a wider column does), or
