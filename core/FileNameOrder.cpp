@@ -253,15 +253,20 @@ public:
                 h.key = keys[h.at];
             }
             // The climbing key stays at hand and each node's key is read from its own head,
-            // so no read waits for the match below it: only a tie takes a branch.
+            // so no read waits for the match below it. The matches go either way at random:
+            // chosen by masks, not branches, only a tie takes one.
             Key climbing = h.key;
             for (std::size_t i = (leaves + w) / 2; i >= 1; i /= 2) {
                 const std::size_t t = tree[i];
                 const Key key = heads[t].key;
-                const bool swap = key != climbing ? key < climbing : before(heads[t], heads[w]);
-                tree[i] = swap ? w : t;
-                w = swap ? t : w;
-                climbing = swap ? key : climbing;
+                bool swap = key < climbing;
+                if (key == climbing) [[unlikely]]
+                    swap = before(heads[t], heads[w]);
+                const std::size_t m = std::size_t(0) - std::size_t(swap);
+                tree[i] = (w & m) | (t & ~m);
+                w = (t & m) | (w & ~m);
+                const Key km = Key(0) - Key(swap);
+                climbing = (key & km) | (climbing & ~km);
             }
             tree[0] = w;
             if (previous != rows && lineKey == keys[previous] &&
