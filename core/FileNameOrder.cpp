@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 namespace qiva {
@@ -510,12 +511,28 @@ private:
 
 } // namespace
 
-void WriteInFileNameOrder(const TSortedLines& lines,
-                          const std::function<void(std::string_view)>& write) {
-    const TLayout layout = Layout;
-    if (lines.Empty())
+struct TFileNameOrderSave::TPlan {
+    TPlan(const TSortedLines& groupOrderLines, const TLayout& kind)
+        : lines(groupOrderLines), layout(kind) {
+        if (!lines.Empty())
+            merge.emplace(lines, layout);
+    }
+    const TSortedLines& lines;
+    const TLayout layout;
+    std::optional<GroupMerge> merge; // found and cut, the lines not yet read
+};
+
+TFileNameOrderSave::TFileNameOrderSave(const TSortedLines& groupOrderLines)
+    : plan_(std::make_unique<TPlan>(groupOrderLines, Layout)) {}
+
+TFileNameOrderSave::~TFileNameOrderSave() = default;
+
+void TFileNameOrderSave::Write(const std::function<void(std::string_view)>& write) {
+    const TSortedLines& lines = plan_->lines;
+    const TLayout& layout = plan_->layout;
+    if (!plan_->merge)
         return;
-    GroupMerge merge(lines, layout);
+    GroupMerge& merge = *plan_->merge;
     if (merge.Usable()) {
         const std::size_t batch = platform::WorkerCount();
         std::vector<GroupMerge::Scratch> scratch(batch);
@@ -540,6 +557,11 @@ void WriteInFileNameOrder(const TSortedLines& lines,
             return std::string_view(scratch, GrpToFnmOrder(lines[int(rows[k])], layout, scratch));
         },
         write, [&](std::size_t k) { lines.Prefetch(rows[k]); });
+}
+
+void WriteInFileNameOrder(const TSortedLines& lines,
+                          const std::function<void(std::string_view)>& write) {
+    TFileNameOrderSave(lines).Write(write);
 }
 
 } // namespace qiva
