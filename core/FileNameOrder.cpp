@@ -434,8 +434,10 @@ private:
             std::vector<std::size_t>& mine = starts[part];
             const std::size_t lo = part * size, hi = std::min(n, (part + 1) * size);
             constexpr std::size_t Batch = 512;
-            // views[0] is the row before the batch; the rows after it are asked for ahead.
+            // views[0] is the row before the batch; the rows after it are asked for ahead,
+            // from the first byte read to the last, which may stand in two cache lines.
             constexpr std::size_t ScanAhead = 64;
+            const std::size_t first = std::min(group, afterGroup);
             std::string_view views[Batch + 1 + ScanAhead];
             std::string_view before = lo > 0 ? lines_[int(lo - 1)] : std::string_view();
             for (std::size_t k = lo; k < hi && ok.load(std::memory_order_relaxed); k += Batch) {
@@ -445,7 +447,7 @@ private:
                 lines_.ViewRows(k, k + viewed, views + 1);
                 for (std::size_t j = 1; j <= count; ++j) {
                     if (j + ScanAhead <= viewed) {
-                        __builtin_prefetch(views[j + ScanAhead].data() + afterGroup);
+                        __builtin_prefetch(views[j + ScanAhead].data() + first);
                         __builtin_prefetch(views[j + ScanAhead].data() + least - 1);
                     }
                     const std::string_view line = views[j];
