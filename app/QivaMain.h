@@ -37,6 +37,7 @@ using platform::TSpeedButton;
 using platform::TStringList;
 
 class TEntryForm;
+class TFileNameOrderSave;
 class TMainExtras;
 class TMainFilter;
 struct TCatalogOnDisk;
@@ -245,7 +246,10 @@ public:
     // What was written, the catalog's and the group file's.
     std::pair<platform::TFileStamp, platform::TFileStamp>
     WriteCatalogFiles(const std::string& path, platform::TReplace mode = platform::TReplace::Any);
-    platform::TFileStamp WriteCatalogLines(const std::string& path, platform::TReplace mode);
+    // ready: the save in group order, made ready before (WriteCatalogFiles makes it while
+    // the group file is written); without it, made here.
+    platform::TFileStamp WriteCatalogLines(const std::string& path, platform::TReplace mode,
+                                           TFileNameOrderSave* ready = nullptr);
     void ConvertCatalog(std::uint8_t kind);
     bool ConvertWritingCatalog(std::uint8_t kind, const std::string& previousName);
     // True when a group file was there and read; stamp, when given, gets what was read (or

@@ -6,9 +6,14 @@
 #include "platform/base/EarlyLines.h"
 #include "platform/base/FileErrors.h"
 #include "platform/base/FileSystem.h"
+#include "platform/base/Progress.h"
 #include "platform/base/TextFile.h"
 
+#include <chrono>
 #include <filesystem>
+#include <future>
+#include <memory>
+#include <system_error>
 
 namespace qiva {
 
@@ -299,22 +304,45 @@ bool TMainWnd::WriteCatalog() {
 
 std::pair<platform::TFileStamp, platform::TFileStamp>
 TMainWnd::WriteCatalogFiles(const std::string& path, platform::TReplace mode) {
+    // In group order the cores find the groups and cut the merge while the group file goes
+    // to the disk, which keeps them waiting otherwise.
+    std::future<std::unique_ptr<TFileNameOrderSave>> making;
+    if (Settings.ByGroup) {
+        const TSortedLines& lines = ListBox.Lines();
+        try {
+            making = std::async(std::launch::async,
+                                [&lines] { return std::make_unique<TFileNameOrderSave>(lines); });
+        } catch (const std::system_error&) {
+            // made when the catalog is written
+        }
+    }
     const platform::TFileStamp groups = SaveGroups(path, mode);
-    return {WriteCatalogLines(path, mode), groups};
+    std::unique_ptr<TFileNameOrderSave> ready;
+    if (making.valid()) {
+        if (platform::ProgressWaits()) {
+            while (making.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+                platform::ProgressWaiting();
+        }
+        ready = making.get();
+    }
+    return {WriteCatalogLines(path, mode, ready.get()), groups};
 }
 
-platform::TFileStamp TMainWnd::WriteCatalogLines(const std::string& path, platform::TReplace mode) {
+platform::TFileStamp TMainWnd::WriteCatalogLines(const std::string& path, platform::TReplace mode,
+                                                 TFileNameOrderSave* ready) {
     const TSortedLines& lines = ListBox.Lines();
     const bool byGroup = Settings.ByGroup;
     // In group order: the lines ListToFnmList would collect, streamed to the file without
     // collecting them.
     return ReplaceFileAtomically(
         path,
-        [&lines, byGroup](const std::function<void(std::string_view)>& write) {
-            if (byGroup)
-                WriteInFileNameOrder(lines, write);
-            else
+        [&lines, byGroup, ready](const std::function<void(std::string_view)>& write) {
+            if (!byGroup)
                 lines.WriteLines(write);
+            else if (ready)
+                ready->Write(write);
+            else
+                WriteInFileNameOrder(lines, write);
         },
         {}, mode);
 }

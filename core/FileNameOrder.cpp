@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 namespace qiva {
@@ -253,15 +254,20 @@ public:
                 h.key = keys[h.at];
             }
             // The climbing key stays at hand and each node's key is read from its own head,
-            // so no read waits for the match below it: only a tie takes a branch.
+            // so no read waits for the match below it. The matches go either way at random:
+            // chosen by masks, not branches, only a tie takes one.
             Key climbing = h.key;
             for (std::size_t i = (leaves + w) / 2; i >= 1; i /= 2) {
                 const std::size_t t = tree[i];
                 const Key key = heads[t].key;
-                const bool swap = key != climbing ? key < climbing : before(heads[t], heads[w]);
-                tree[i] = swap ? w : t;
-                w = swap ? t : w;
-                climbing = swap ? key : climbing;
+                bool swap = key < climbing;
+                if (key == climbing) [[unlikely]]
+                    swap = before(heads[t], heads[w]);
+                const std::size_t m = std::size_t(0) - std::size_t(swap);
+                tree[i] = (w & m) | (t & ~m);
+                w = (t & m) | (w & ~m);
+                const Key km = Key(0) - Key(swap);
+                climbing = (key & km) | (climbing & ~km);
             }
             tree[0] = w;
             if (previous != rows && lineKey == keys[previous] &&
@@ -428,8 +434,10 @@ private:
             std::vector<std::size_t>& mine = starts[part];
             const std::size_t lo = part * size, hi = std::min(n, (part + 1) * size);
             constexpr std::size_t Batch = 512;
-            // views[0] is the row before the batch; the rows after it are asked for ahead.
+            // views[0] is the row before the batch; the rows after it are asked for ahead,
+            // from the first byte read to the last, which may stand in two cache lines.
             constexpr std::size_t ScanAhead = 64;
+            const std::size_t first = std::min(group, afterGroup);
             std::string_view views[Batch + 1 + ScanAhead];
             std::string_view before = lo > 0 ? lines_[int(lo - 1)] : std::string_view();
             for (std::size_t k = lo; k < hi && ok.load(std::memory_order_relaxed); k += Batch) {
@@ -439,7 +447,7 @@ private:
                 lines_.ViewRows(k, k + viewed, views + 1);
                 for (std::size_t j = 1; j <= count; ++j) {
                     if (j + ScanAhead <= viewed) {
-                        __builtin_prefetch(views[j + ScanAhead].data() + afterGroup);
+                        __builtin_prefetch(views[j + ScanAhead].data() + first);
                         __builtin_prefetch(views[j + ScanAhead].data() + least - 1);
                     }
                     const std::string_view line = views[j];
@@ -505,12 +513,28 @@ private:
 
 } // namespace
 
-void WriteInFileNameOrder(const TSortedLines& lines,
-                          const std::function<void(std::string_view)>& write) {
-    const TLayout layout = Layout;
-    if (lines.Empty())
+struct TFileNameOrderSave::TPlan {
+    TPlan(const TSortedLines& groupOrderLines, const TLayout& kind)
+        : lines(groupOrderLines), layout(kind) {
+        if (!lines.Empty())
+            merge.emplace(lines, layout);
+    }
+    const TSortedLines& lines;
+    const TLayout layout;
+    std::optional<GroupMerge> merge; // found and cut, the lines not yet read
+};
+
+TFileNameOrderSave::TFileNameOrderSave(const TSortedLines& groupOrderLines)
+    : plan_(std::make_unique<TPlan>(groupOrderLines, Layout)) {}
+
+TFileNameOrderSave::~TFileNameOrderSave() = default;
+
+void TFileNameOrderSave::Write(const std::function<void(std::string_view)>& write) {
+    const TSortedLines& lines = plan_->lines;
+    const TLayout& layout = plan_->layout;
+    if (!plan_->merge)
         return;
-    GroupMerge merge(lines, layout);
+    GroupMerge& merge = *plan_->merge;
     if (merge.Usable()) {
         const std::size_t batch = platform::WorkerCount();
         std::vector<GroupMerge::Scratch> scratch(batch);
@@ -535,6 +559,11 @@ void WriteInFileNameOrder(const TSortedLines& lines,
             return std::string_view(scratch, GrpToFnmOrder(lines[int(rows[k])], layout, scratch));
         },
         write, [&](std::size_t k) { lines.Prefetch(rows[k]); });
+}
+
+void WriteInFileNameOrder(const TSortedLines& lines,
+                          const std::function<void(std::string_view)>& write) {
+    TFileNameOrderSave(lines).Write(write);
 }
 
 } // namespace qiva

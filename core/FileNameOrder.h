@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
 
 namespace qiva {
@@ -33,5 +34,22 @@ void ChangeCatalogKind(TSortedLines& lines, std::uint8_t from, std::uint8_t to, 
 // bytes of a catalog file in file-name order.
 void WriteInFileNameOrder(const TSortedLines& groupOrderLines,
                           const std::function<void(std::string_view)>& write);
+
+// The same, made ready before the file is opened: the groups found and the merge cut, work of
+// the cores that need not wait for a disk. The list stays as it is until Write has returned,
+// and Write is called once.
+class TFileNameOrderSave {
+public:
+    explicit TFileNameOrderSave(const TSortedLines& groupOrderLines);
+    ~TFileNameOrderSave();
+    TFileNameOrderSave(const TFileNameOrderSave&) = delete;
+    TFileNameOrderSave& operator=(const TFileNameOrderSave&) = delete;
+
+    void Write(const std::function<void(std::string_view)>& write);
+
+private:
+    struct TPlan;
+    std::unique_ptr<TPlan> plan_;
+};
 
 } // namespace qiva

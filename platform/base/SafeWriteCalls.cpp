@@ -46,10 +46,102 @@ std::string RandomSuffix() {
     return suffix;
 }
 
+// Flushes the file on a thread of its own while more of it is written. Below the file
+// system a cache may keep what it was given (a virtual disk's host does) until a flush, which
+// then waits for all of it: flushed as it goes, the flush at the end waits for the last
+// stretch only. A failure is kept for the end, as the system reports a writeback error to
+// one flush of the open file only.
+class TFlushBehind {
+public:
+    explicit TFlushBehind(int fd) : fd_(fd) {}
+    ~TFlushBehind() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        if (thread_.joinable())
+            thread_.join();
+    }
+    TFlushBehind(const TFlushBehind&) = delete;
+    TFlushBehind& operator=(const TFlushBehind&) = delete;
+
+    // A flush of all written so far, made once the one under way has ended.
+    void Request() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!thread_.joinable()) {
+            try {
+                thread_ = std::thread([this] { Loop(); });
+            } catch (const std::system_error&) {
+                return; // the flush at the end does it all
+            }
+        }
+        ++asked_;
+        wake_.notify_one();
+    }
+
+    // Waits for the flush under way, keeping a window painted meanwhile; none is started
+    // after it. False when one failed.
+    bool Finish() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        stop_ = true;
+        wake_.notify_one();
+        if (!thread_.joinable())
+            return !failed_;
+        std::exception_ptr hookError;
+        const bool waits = ProgressWaits();
+        while (!ended_.wait_for(lock, std::chrono::milliseconds(waits ? 10 : 1000),
+                                [this] { return !running_; })) {
+            if (!waits)
+                continue;
+            lock.unlock();
+            try {
+                ProgressWaiting();
+            } catch (...) {
+                if (!hookError)
+                    hookError = std::current_exception();
+            }
+            lock.lock();
+        }
+        lock.unlock();
+        thread_.join();
+        if (hookError)
+            std::rethrow_exception(hookError);
+        return !failed_;
+    }
+
+private:
+    void Loop() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stop_ || asked_ != done_; });
+            if (stop_)
+                break;
+            const unsigned asked = asked_;
+            lock.unlock();
+            const bool ok = ::fdatasync(fd_) == 0;
+            lock.lock();
+            failed_ = failed_ || !ok;
+            done_ = asked;
+        }
+        running_ = false;
+        ended_.notify_all();
+    }
+
+    int fd_;
+    std::mutex mutex_;
+    std::condition_variable wake_, ended_;
+    std::thread thread_;
+    unsigned asked_ = 0, done_ = 0;
+    bool running_ = true;
+    bool stop_ = false;
+    bool failed_ = false;
+};
+
 // Gathers what the caller writes into large pieces; the first failure stops the writing.
 class TOutput {
 public:
-    explicit TOutput(int fd) : fd_(fd) { buffer_.reserve(BufferSize + 512); }
+    explicit TOutput(int fd) : fd_(fd), behind_(fd) { buffer_.reserve(BufferSize + 512); }
     void Add(std::string_view bytes) {
         if (failed_)
             return;
@@ -68,7 +160,8 @@ public:
     bool Finish() {
         if (!failed_ && !buffer_.empty())
             Flush();
-        return !failed_;
+        const bool flushed = behind_.Finish();
+        return !failed_ && flushed;
     }
     off_t Size() const { return size_; }
     std::uint64_t Hash() const { return hash_.Value(); }
@@ -82,14 +175,11 @@ private:
         hash_.Add(data, size);
         failed_ = !WriteAt(fd_, data, size, size_);
         size_ += off_t(size);
-        // The disk is set to work on what is written while more is made, so that the flush
-        // at the end waits for little more than the last stretch. Only a request: the flush
-        // finds any failure.
+        // Only a request, which the seam may refuse: the flush at the end stays.
         if (!failed_ && size_ - started_ >= WriteBehind) {
-            Sys(TSysCall::SyncRange, [&] {
-                return ::sync_file_range(fd_, started_, size_ - started_, SYNC_FILE_RANGE_WRITE);
-            });
             started_ = size_;
+            if (InjectedError(TSysCall::SyncRange) == 0)
+                behind_.Request();
         }
     }
     static constexpr off_t WriteBehind = off_t(8) << 20;
@@ -99,6 +189,7 @@ private:
     TContentHash hash_;
     off_t size_ = 0;
     bool failed_ = false;
+    TFlushBehind behind_;
 };
 
 // One thread, made at the first call that needs it and kept, that makes the long calls of

@@ -201,9 +201,18 @@ void TSortedLines::PrefetchRef(std::uint64_t ref) const {
 }
 
 void TSortedLines::WriteLines(const std::function<void(std::string_view)>& write) const {
+    // Each line is copied whole: all of its cache lines are asked for, not its first one.
     WriteLinePieces(
         refs_.size(), [this](std::size_t k, char*) { return View(refs_[k]); }, write,
-        [this](std::size_t k) { Prefetch(k); });
+        [this](std::size_t k) {
+            if (k >= refs_.size())
+                return;
+            const std::string_view line = View(refs_[k]);
+            for (std::size_t b = 0; b < line.size(); b += 64)
+                __builtin_prefetch(line.data() + b);
+            if (!line.empty())
+                __builtin_prefetch(line.data() + line.size() - 1);
+        });
 }
 
 bool TSortedLines::Find(std::string_view line, int& index) const {

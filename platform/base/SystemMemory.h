@@ -197,8 +197,10 @@ private:
     std::size_t size_ = 0, capacity_ = 0;
 };
 
-// Bytes appended one after the other, as a piece of a file being written.
-class TPiece {
+// Bytes appended one after the other, as a piece of a file being written. Pieces filled side
+// by side on the cores stand next to each other in a vector: each has a cache line of its
+// own, or every line appended would pass the line between the cores.
+class alignas(64) TPiece {
 public:
     TPiece() = default;
     ~TPiece() { Free(); }

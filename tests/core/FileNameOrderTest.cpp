@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <random>
+#include <thread>
 
 namespace qiva {
 
@@ -135,7 +137,8 @@ TEST_P(FileNameOrderTest, GivesWhatCollectingInASortedListGives) {
 }
 
 // The save in group order merges the groups when every line is complete and sorts
-// otherwise; both, large enough to be spread over the cores, write the same bytes.
+// otherwise; both, large enough to be spread over the cores, write the same bytes, also
+// when made ready on another thread before the writing.
 TEST_P(FileNameOrderTest, WritesWhatCollectingInASortedListGivesForLargeLists) {
     std::vector<std::string> complete = Entries(GetParam() + 50, 60000, true);
     std::vector<std::string> someShort = complete;
@@ -144,12 +147,26 @@ TEST_P(FileNameOrderTest, WritesWhatCollectingInASortedListGivesForLargeLists) {
     std::vector<std::string> manyGroups;
     for (int i = 0; i < 6000; ++i)
         manyGroups.push_back(MakeLine("n" + std::to_string(i % 97), "g" + std::to_string(i), ""));
-    for (const auto& lines : {complete, someShort, manyGroups}) {
-        const TSortedLines list = ListOf(lines);
-        std::string written;
-        WriteInFileNameOrder(list, [&](std::string_view piece) { written += piece; });
-        ASSERT_TRUE(SameLines(written, Bytes(ListToFnmList(list.ToVector(), true))));
-    }
+    using TSink = std::function<void(std::string_view)>;
+    const std::vector<std::pair<const char*, std::function<void(const TSortedLines&, TSink)>>>
+        ways = {
+            {"at once",
+             [](const TSortedLines& list, TSink write) { WriteInFileNameOrder(list, write); }},
+            {"made ready on another thread",
+             [](const TSortedLines& list, TSink write) {
+                 std::unique_ptr<TFileNameOrderSave> ready;
+                 std::thread([&] { ready = std::make_unique<TFileNameOrderSave>(list); }).join();
+                 ready->Write(write);
+             }},
+        };
+    for (const auto& [way, save] : ways)
+        for (const auto& lines : {complete, someShort, manyGroups, std::vector<std::string>{}}) {
+            SCOPED_TRACE(way);
+            const TSortedLines list = ListOf(lines);
+            std::string written;
+            save(list, [&](std::string_view piece) { written += piece; });
+            ASSERT_TRUE(SameLines(written, Bytes(ListToFnmList(list.ToVector(), true))));
+        }
 }
 
 // The merge compares names by their first bytes before reading the lines: names of high

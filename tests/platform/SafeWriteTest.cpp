@@ -459,22 +459,31 @@ TEST_F(SafeWriteTest, ALargeFileReplacedIsLetGoOnceTheSaveIsDone) {
     }
 }
 
-// A large file is set going to the disk while it is written, and a refused request for
-// that changes nothing of the save.
+// A large file is flushed on a thread of its own while it is written; a request for that,
+// granted or refused, changes nothing of the save, nor does a window kept painted meanwhile.
 TEST_F(SafeWriteTest, WritingBehindIsOnlyARequest) {
     const std::string path = Path("cat.qvc");
     const Lines lines = Catalog('w', 200000);
-    int requests = 0;
-    SetFaultHook([&](TSysCall call) {
-        if (call != TSysCall::SyncRange)
-            return 0;
-        ++requests;
-        return EIO;
-    });
-    Write(path, lines);
-    SetFaultHook({});
-    EXPECT_GT(requests, 1);
-    EXPECT_TRUE(qiva_test::SameLines(Slurp(path), Crlf(lines)));
+    for (const bool refused : {false, true})
+        for (const bool window : {false, true}) {
+            SCOPED_TRACE(std::string(refused ? "refused" : "granted") +
+                         (window ? ", under a window" : ""));
+            std::optional<TProgressScope> scope;
+            if (window)
+                scope.emplace(TProgressReceiver{}, [] {});
+            int requests = 0;
+            SetFaultHook([&](TSysCall call) {
+                if (call != TSysCall::SyncRange)
+                    return 0;
+                ++requests;
+                return refused ? EIO : 0;
+            });
+            Write(path, lines);
+            SetFaultHook({});
+            EXPECT_GT(requests, 1);
+            EXPECT_TRUE(qiva_test::SameLines(Slurp(path), Crlf(lines)));
+            fs::remove(path);
+        }
 }
 
 // A call that waits for the disk is made on a thread of its own while the window's thread
