@@ -657,10 +657,12 @@ void TSortedLines::RewriteThenSort(const TRewrite& rewrite, Refs* kept, std::siz
         throw;
     }
     // The sort's first bytes are kept as the lines are rewritten, so it need not read them
-    // all again; short of room for them it reads them.
+    // all again; short of room for them it reads them. Not beside a copy of the references:
+    // the two would take more room than the sort takes after.
     std::optional<TSortKeys> keys;
     try {
-        keys.emplace((kept ? *kept : refs_).size());
+        if (!kept)
+            keys.emplace(refs_.size());
     } catch (...) {
     }
     RewriteInPlace(kept ? *kept : refs_, rewrite, keys ? &*keys : nullptr);
