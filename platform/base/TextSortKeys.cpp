@@ -132,11 +132,15 @@ void SettleRun(TKey* e, std::size_t lo, std::size_t hi, const std::uint64_t* ite
 TSortKeys::TSortKeys(std::size_t count) {
     if (count > MostItems)
         throw std::length_error("Too many lines to sort");
-    keys_ = TSystemArray<TKey>(count);
+    if (count == 0)
+        return;
+    keys_ = std::unique_ptr<TKey[], TRoom>(
+        static_cast<TKey*>(SystemAlloc(count * sizeof(TKey), false)), TRoom{count});
+    count_ = count;
 }
 
 TSortKeys::TFeed::TFeed(TSortKeys& keys, std::size_t from, std::size_t to)
-    : keys_(keys), from_(from), at_(from), to_(std::min(to, keys.keys_.size())) {}
+    : keys_(keys), from_(from), at_(from), to_(std::min(to, keys.count_)) {}
 
 TSortKeys::TFeed::~TFeed() {
     if (at_ == from_)
@@ -177,8 +181,8 @@ void TSortKeys::TFeed::Add(std::string_view text) {
 
 std::size_t StableSortByTextKeys(std::uint64_t* items, std::size_t count, const TTextOf& text,
                                  bool firstOfEquals, const TPrefetch& prefetch, TSortKeys& keys) {
-    TKey* const e = keys.keys_.data();
-    bool usable = count >= 2 && keys.keys_.size() == count && !keys.unordered_.load();
+    TKey* const e = keys.keys_.get();
+    bool usable = count >= 2 && keys.count_ == count && !keys.unordered_.load();
     if (usable) {
         // The stretches fed must cover the items, each in order and each after the last.
         auto& stretches = keys.stretches_;
@@ -196,7 +200,7 @@ std::size_t StableSortByTextKeys(std::uint64_t* items, std::size_t count, const 
     }
     if (!usable) {
         // The room of the keys goes back before the other sort takes its own.
-        keys.keys_ = {};
+        keys.Release();
         return StableSortByText(items, count, text, firstOfEquals, prefetch);
     }
 

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,10 @@ public:
 #pragma pack(pop)
 
 private:
+    void Release() {
+        keys_.reset();
+        count_ = 0;
+    }
     friend std::size_t StableSortByTextKeys(std::uint64_t*, std::size_t, const TTextOf&, bool,
                                             const TPrefetch&, TSortKeys&);
     struct TStretch {
@@ -60,7 +65,14 @@ private:
         std::uint64_t first, last;
         bool ordered;
     };
-    TSystemArray<TKey> keys_;
+    // Pages taken only as keys are written: feeds that find the texts out of order early
+    // write few.
+    struct TRoom {
+        std::size_t count;
+        void operator()(TKey* keys) const { SystemFree(keys, count * sizeof(TKey)); }
+    };
+    std::unique_ptr<TKey[], TRoom> keys_{nullptr, TRoom{0}};
+    std::size_t count_ = 0;
     // Once a text is out of order no more are kept: the sort will not use them.
     std::atomic<bool> unordered_{false};
     std::mutex mutex_;
