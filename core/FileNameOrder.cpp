@@ -58,10 +58,15 @@ void ChangeCatalogKind(TSortedLines& lines, std::uint8_t from, std::uint8_t to, 
     const TSortedLines::TRewrite toGrp = [&now](std::string_view line, char* out) {
         return FnmToGrpOrder(line, now, out);
     };
+    // A line that reaches its description and loses nothing only gets blanks after its name
+    // when its names grow long: its place among the others stays.
+    const bool widens = to == ctLong && !byGroup;
     lines.RewriteAll({.First = convert,
                       .DropEqualAfter = true,
                       .Then = byGroup ? toGrp : TSortedLines::TRewrite(),
                       .ByColumns = true,
+                      .KeepsOrderFrom = widens ? std::size_t(was.DscPosByFnm - 1) : 0,
+                      .KeepsOrderTo = widens ? MaxTextLen - (now.FnmLen - was.FnmLen) + 1 : 0,
                       .Handoff = handoff});
 }
 

@@ -7,11 +7,13 @@
 #include "platform/base/TextCompare.h"
 #include "platform/base/TextFile.h"
 #include "platform/base/TextSort.h"
+#include "platform/base/TextSortKeys.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -476,6 +478,11 @@ void TSortedLines::RewriteAll(const TRewriteSteps& steps) {
         for (std::size_t k = 0; k < n && byColumns; ++k)
             byColumns = (refs_[k] & LenMask) < MaxRewrite;
     }
+    bool keepsOrder = byColumns && !then && steps.KeepsOrderFrom < steps.KeepsOrderTo;
+    for (std::size_t k = 0; k < n && keepsOrder; ++k) {
+        const std::size_t length = refs_[k] & LenMask;
+        keepsOrder = length >= steps.KeepsOrderFrom && length < steps.KeepsOrderTo;
+    }
 
     // First, looking only: which lines equal the one before them, and how much room the
     // lines that grow will need.
@@ -545,6 +552,11 @@ void TSortedLines::RewriteAll(const TRewriteSteps& steps) {
         return;
     }
     const TPrefetch prefetch = [this](std::uint64_t ref) { PrefetchRef(ref); };
+    // Lines that keep their order are not sorted again: of equal ones, those after the
+    // first are found as the file is written, or before they move when it was not.
+    const bool dropsFound = moving && keepsOrder && dropEqualAfter;
+    TSystemArray<unsigned char> same;
+    bool found = false;
     std::vector<Block> fresh, pool;
     TSystemArray<std::uint32_t> byBlock;
     std::vector<std::size_t> starts, counts;
@@ -564,8 +576,11 @@ void TSortedLines::RewriteAll(const TRewriteSteps& steps) {
         const TTextOf firstText = [&](std::uint64_t ref, char* scratch) {
             return std::string_view(scratch, first(View(ref), scratch));
         };
-        items->resize(
-            StableSortByText(items->data(), items->size(), firstText, dropEqualAfter, prefetch));
+        if (dropsFound)
+            same = TSystemArray<unsigned char>(items->size());
+        else if (!(moving && keepsOrder))
+            items->resize(StableSortByText(items->data(), items->size(), firstText, dropEqualAfter,
+                                           prefetch));
         if (then) {
             const TTextOf text = [&](std::uint64_t ref, char* scratch) {
                 return std::string_view(scratch, rewrite(View(ref), scratch));
@@ -585,6 +600,17 @@ void TSortedLines::RewriteAll(const TRewriteSteps& steps) {
         if (std::exchange(finished, true))
             return;
         if (moving) {
+            if (dropsFound) {
+                Refs& lines = *items;
+                if (!found)
+                    MarkEqualToPrevious(lines, same.data());
+                std::size_t left = 0;
+                for (std::size_t k = 0; k < lines.size(); ++k)
+                    if (!same[k])
+                        lines[left++] = lines[k];
+                lines.resize(left);
+                same = {};
+            }
             MoveRewritten(items->data(), items->size(), rewrite, fresh, pool, byBlock.data(),
                           starts, counts);
             pool.clear();
@@ -610,6 +636,11 @@ void TSortedLines::RewriteAll(const TRewriteSteps& steps) {
     // The lines that move are handed over as they will be, before they move.
     const TLinesContent planned = [&](const TByteSink& write) {
         const Refs& lines = *items;
+        if (dropsFound) {
+            WriteRewritten(lines, rewrite, same.data(), write);
+            found = true;
+            return;
+        }
         WriteLinePieces(
             lines.size(),
             [&](std::size_t k, char* scratch) {
@@ -624,6 +655,60 @@ void TSortedLines::RewriteAll(const TRewriteSteps& steps) {
         throw;
     }
     finish();
+}
+
+void TSortedLines::MarkEqualToPrevious(const Refs& lines, unsigned char* same) const {
+    Spread(lines.size(), [&](std::size_t lo, std::size_t hi) {
+        for (std::size_t k = lo; k < hi; ++k) {
+            if (k + ReadAhead < hi)
+                PrefetchRef(lines[k + ReadAhead]);
+            same[k] = k > 0 && CompareText(View(lines[k - 1]), View(lines[k])) == 0;
+        }
+    });
+}
+
+void TSortedLines::WriteRewritten(const Refs& lines, const TRewrite& rewrite, unsigned char* same,
+                                  const TByteSink& write) const {
+    // A few hundred kilobytes a piece, as WriteLinePieces makes them.
+    constexpr std::size_t PerPiece = 4096;
+    const auto build = [&](std::size_t from, std::size_t to, TPiece& piece) {
+        char out[MaxRewrite];
+        piece.Clear();
+        piece.Reserve((to - from) * (MaxRewrite + 2));
+        std::string_view previous = from > 0 ? View(lines[from - 1]) : std::string_view();
+        for (std::size_t k = from; k < to; ++k) {
+            if (k + ReadAhead < to)
+                PrefetchRef(lines[k + ReadAhead]);
+            const std::string_view line = View(lines[k]);
+            same[k] = k > 0 && CompareText(previous, line) == 0;
+            previous = line;
+            if (!same[k])
+                piece.Append(std::string_view(out, rewrite(line, out))).Append("\r\n");
+        }
+    };
+    const std::size_t count = lines.size();
+    const std::size_t pieces = (count + PerPiece - 1) / PerPiece;
+    if (pieces <= 1) {
+        TPiece piece;
+        build(0, count, piece);
+        if (!piece.Empty())
+            write(piece.View());
+        return;
+    }
+    const std::size_t batch = std::min<std::size_t>(std::max(1u, WorkerCount()), pieces);
+    std::size_t next = 0;
+    ProduceWhileWriting(
+        [&](std::vector<TPiece>& built) {
+            const std::size_t made = std::min(batch, pieces - next);
+            built.resize(made);
+            ParallelFor(made, [&](std::size_t p) {
+                const std::size_t from = (next + p) * PerPiece;
+                build(from, std::min(count, from + PerPiece), built[p]);
+            });
+            next += made;
+            return next < pieces;
+        },
+        write, pieces);
 }
 
 void TSortedLines::CountGarbage() {
@@ -643,20 +728,32 @@ void TSortedLines::RewriteThenSort(const TRewrite& rewrite, Refs* kept, std::siz
         spare_.clear();
         throw;
     }
-    RewriteInPlace(kept ? *kept : refs_, rewrite);
+    // The sort's first bytes are kept as the lines are rewritten, so it need not read them
+    // all again; short of room for them it reads them. Not beside a copy of the references:
+    // the two would take more room than the sort takes after.
+    std::optional<TSortKeys> keys;
+    try {
+        if (!kept)
+            keys.emplace(refs_.size());
+    } catch (...) {
+    }
+    RewriteInPlace(kept ? *kept : refs_, rewrite, keys ? &*keys : nullptr);
     if (kept) {
         refs_.swap(*kept);
         *kept = Refs();
     }
-    SortStored(dropEqualAfter);
+    SortStored(dropEqualAfter, keys ? &*keys : nullptr);
     CountGarbage();
 }
 
-void TSortedLines::SortStored(bool firstOfEquals) {
+void TSortedLines::SortStored(bool firstOfEquals, TSortKeys* keys) {
     const TPrefetch prefetch = [this](std::uint64_t ref) { PrefetchRef(ref); };
     const TTextOf text = [this](std::uint64_t ref, char*) { return View(ref); };
     try {
-        refs_.resize(StableSortByText(refs_.data(), refs_.size(), text, firstOfEquals, prefetch));
+        refs_.resize(
+            keys ? StableSortByTextKeys(refs_.data(), refs_.size(), text, firstOfEquals, prefetch,
+                                        *keys)
+                 : StableSortByText(refs_.data(), refs_.size(), text, firstOfEquals, prefetch));
         return;
     } catch (...) {
         // Short of room for the fast sort, a sort that needs none: the lines are rewritten
@@ -674,16 +771,21 @@ void TSortedLines::SortStored(bool firstOfEquals) {
                     refs_.end());
 }
 
-void TSortedLines::RewriteInPlace(Refs& lines, const TRewrite& rewrite) {
+void TSortedLines::RewriteInPlace(Refs& lines, const TRewrite& rewrite, TSortKeys* keys) {
     std::atomic<bool> someGrow{false};
     Spread(lines.size(), [&](std::size_t lo, std::size_t hi) {
         char out[MaxRewrite];
+        std::optional<TSortKeys::TFeed> feed;
+        if (keys)
+            feed.emplace(*keys, lo, hi);
         for (std::size_t k = lo; k < hi; ++k) {
             if (k + ReadAhead < hi)
                 PrefetchRef(lines[k + ReadAhead]);
             const std::uint64_t ref = lines[k];
             const std::string_view line = View(ref);
             const std::size_t size = rewrite(line, out);
+            if (feed)
+                feed->Add(std::string_view(out, size));
             if (size > line.size()) {
                 lines[k] = ref | Moving;
                 someGrow.store(true, std::memory_order_relaxed);

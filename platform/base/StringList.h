@@ -13,6 +13,7 @@
 #include "platform/base/FileStamp.h"
 #include "platform/base/SafeWrite.h"
 #include "platform/base/SystemMemory.h"
+#include "platform/base/TextSortKeys.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -81,6 +82,11 @@ public:
         // The length of a rewritten line follows from the old length alone, as with a
         // rewrite by fixed columns: what grows is then known without reading the lines.
         bool ByColumns = false;
+        // With ByColumns and no Then: the old lengths [KeepsOrderFrom, KeepsOrderTo) for
+        // which the rewrite keeps how any two lines compare, as blanks put in at a column
+        // that all such lines reach do. Lines that all have one and move (they grow) are
+        // not sorted again.
+        std::size_t KeepsOrderFrom = 0, KeepsOrderTo = 0;
         THandoff Handoff = {}; // none when empty
     };
 
@@ -174,10 +180,17 @@ private:
     void RewriteThenSort(const TRewrite& rewrite, Refs* kept, std::size_t growth,
                          bool dropEqualAfter);
     // Rewrites the lines where they stand; those that grow go to the room made for them.
-    void RewriteInPlace(Refs& lines, const TRewrite& rewrite);
+    // With keys, the rewritten lines are fed to them for the sort after.
+    void RewriteInPlace(Refs& lines, const TRewrite& rewrite, TSortKeys* keys = nullptr);
     // Sorts the lines as they stand; short of room for the fast sort, with one that needs none.
-    void SortStored(bool firstOfEquals);
+    void SortStored(bool firstOfEquals, TSortKeys* keys = nullptr);
     void CountGarbage();
+    // Marks each line that equals the one before it.
+    void MarkEqualToPrevious(const Refs& lines, unsigned char* same) const;
+    // Hands write the lines rewritten, in pieces made on the cores, leaving out and marking
+    // those that equal the one before them.
+    void WriteRewritten(const Refs& lines, const TRewrite& rewrite, unsigned char* same,
+                        const TByteSink& write) const;
     void MoveRewritten(std::uint64_t* items, std::size_t count, const TRewrite& rewrite,
                        std::vector<Block>& fresh, std::vector<Block>& pool, std::uint32_t* byBlock,
                        std::vector<std::size_t>& starts, std::vector<std::size_t>& counts);

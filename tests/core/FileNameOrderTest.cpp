@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <thread>
 
 namespace qiva {
@@ -356,6 +357,80 @@ TEST_P(FileNameOrderTest, ChangeOfKindGivesWhatConvertCatalogAndTheRefillGive) {
             const std::vector<std::string> want = FnmListToList(fnm, byGroup);
             ChangeCatalogKind(list, from, to, byGroup);
             ASSERT_EQ(list.ToVector(), want);
+        }
+    }
+    SetCatType(from);
+}
+
+// Names that change places with the kind: those cut to the same DOS name, with bytes that
+// sort below or next to the blank, equal but for case; lines all of the lengths whose order
+// the change to long names keeps, and with one that is not. Handed to a writer as Save as
+// does, which may fail before it takes the lines, and not.
+TEST_P(FileNameOrderTest, ChangeOfKindPutsNamesThatChangePlacesWhereTheRefillDoes) {
+    const std::uint8_t from = GetParam();
+    const std::uint8_t to = from == ctDos ? ctLong : ctDos;
+    const std::vector<std::string> names =
+        from == ctDos
+            ? std::vector<std::string>{"ab",  "ab!", "AB#", "ab$",      "ab-",      "ab&",
+                                       "ab1", "AB1", "a",   "abcdefgh", "ABCDEFGH", "ab\x01"}
+            : std::vector<std::string>{
+                  "report!b", "report-a",    "REPORT#c", "report$", "report&x",
+                  "report12", "Report12",    "report",   "rep",     "report archive 1.txt",
+                  "REPORT-A", "reportab\x01"};
+    const std::vector<std::string> groups = {"", "g", "G", "grp!", "grp-", "GRP-"};
+    const std::vector<std::string> descriptions = {"", "x", "X", "d d", "\x01", "D D"};
+    enum class Writer { None, TakesAll, FailsFirst };
+    for (const int count : {200, 40000}) {
+        // None, a short line with a byte below the blank, two long lines that differ only
+        // where long names cut them.
+        for (const int oneOutOfPlace : {0, 1, 2}) {
+            for (const Writer writer : {Writer::None, Writer::TakesAll, Writer::FailsFirst}) {
+                SCOPED_TRACE(std::to_string(count) + " lines, one out of place " +
+                             std::to_string(oneOutOfPlace) + ", writer " +
+                             std::to_string(int(writer)));
+                SetCatType(from);
+                SetByGroup(false);
+                std::mt19937 random(unsigned(count + oneOutOfPlace));
+                std::vector<std::string> lines;
+                for (int i = 0; i < count; ++i) {
+                    std::string name = names[random() % names.size()];
+                    if (count > 1000 && random() % 2)
+                        name += std::to_string(random() % 100);
+                    lines.push_back(MakeLine(name, groups[random() % groups.size()],
+                                             descriptions[random() % descriptions.size()]));
+                }
+                if (oneOutOfPlace == 1)
+                    lines.push_back(from == ctDos ? "ab\x01" : std::string(250, 'r'));
+                if (oneOutOfPlace == 2)
+                    for (const char* tail : {"b", "A"})
+                        lines.push_back(MakeLine("ab", "g", std::string(230, 'd') + tail));
+                TSortedLines list = ListOf(lines);
+                std::vector<std::string> converted;
+                for (const std::string& line : list.ToVector())
+                    converted.push_back(ConvertLine(line, to));
+                const std::vector<std::string> fnm = Collected(converted, false);
+                SetCatType(to);
+                const std::vector<std::string> want = FnmListToList(fnm, false);
+                std::string handed;
+                TSortedLines::THandoff handoff;
+                if (writer != Writer::None)
+                    handoff = [&](const TSortedLines::TLinesContent& content,
+                                  const std::function<void()>& put) {
+                        if (writer == Writer::FailsFirst)
+                            throw std::runtime_error("cannot create");
+                        content([&](std::string_view bytes) { handed += bytes; });
+                        put();
+                    };
+                if (writer == Writer::FailsFirst)
+                    EXPECT_THROW(ChangeCatalogKind(list, from, to, false, handoff),
+                                 std::runtime_error);
+                else
+                    ChangeCatalogKind(list, from, to, false, handoff);
+                ASSERT_EQ(list.ToVector(), want);
+                if (writer == Writer::TakesAll) {
+                    EXPECT_TRUE(SameLines(handed, Bytes(want)));
+                }
+            }
         }
     }
     SetCatType(from);

@@ -480,6 +480,15 @@ const std::map<std::string, Rewrite>& Rewrites() {
         // In order but for a few lines far apart, so the look for order fails part-way.
         {"in order but a few",
          [](const std::string& s) { return s.size() % 53 == 7 ? "!" + s.substr(0, 250) : s; }},
+        // Keeps the order of the first bytes but not of the rest, as cutting long names to
+        // DOS names does: lines tie deep on what follows the cut.
+        {"cut a column",
+         [](const std::string& s) {
+             std::string t = s.substr(0, 8);
+             for (char& c : t)
+                 c = char(std::toupper(static_cast<unsigned char>(c)));
+             return s.size() > 20 ? t + s.substr(20) : t;
+         }},
         {"widen a column", [](const std::string& s) {
              // Built in one string: the sorts call it at every digit they read.
              std::string t;
@@ -565,7 +574,7 @@ TEST_P(RewriteAllTest, EqualsRewritingOneByOne) {
 
 INSTANTIATE_TEST_SUITE_P(SortedLines, RewriteAllTest,
                          ::testing::Values("swap halves", "shorten", "lengthen some",
-                                           "upper-case head", "widen a column",
+                                           "upper-case head", "cut a column", "widen a column",
                                            "pad and widen in order", "upper-case all",
                                            "in order but a few"),
                          [](const ::testing::TestParamInfo<std::string>& test) {
@@ -604,6 +613,71 @@ TEST(SortedLines, RewriteAllMovingManyBlocksEqualsOneByOne) {
         std::string written;
         list.WriteLines([&](std::string_view bytes) { written += bytes; });
         EXPECT_EQ(written, handed);
+    }
+    SetWorkerCount(before);
+}
+
+// A rewrite that is said to keep the order of lines of some lengths is not sorted again
+// when all lines have one: the equal lines after it are found as the lines are handed over,
+// or, when the writer fails before it takes them, as they move.
+TEST(SortedLines, RewriteAllKeepingTheOrderEqualsOneByOne) {
+    const unsigned before = WorkerCount();
+    const Rewrite& widen = Rewrites().at("widen a column");
+    enum class Writer { None, TakesAll, TakesAllThenFails, FailsFirst };
+    for (const int count : {300, 60000}) {
+        std::vector<std::string> lines = CatalogLikeLines(unsigned(count), count);
+        // Within the lengths the widening keeps in order, many equal but for case.
+        for (std::string& line : lines)
+            line = (line + "........").substr(0, 8 + line.size() % 217);
+        TSortedLines source(true);
+        source.AddBulk(lines);
+        for (const bool dropEqual : {false, true}) {
+            const std::vector<std::string> want =
+                RewrittenOneByOne(source, true, widen, false, dropEqual, nullptr);
+            for (const unsigned workers : {1u, 2u, 3u, 7u}) {
+                for (const Writer writer : {Writer::None, Writer::TakesAll,
+                                            Writer::TakesAllThenFails, Writer::FailsFirst}) {
+                    SCOPED_TRACE(std::to_string(count) + " lines, drop " +
+                                 std::to_string(dropEqual) + ", workers " +
+                                 std::to_string(workers) + ", writer " +
+                                 std::to_string(int(writer)));
+                    SetWorkerCount(workers);
+                    TSortedLines list(true);
+                    list.AddBulk(source.ToVector());
+                    std::string handed;
+                    TSortedLines::THandoff handoff;
+                    if (writer != Writer::None)
+                        handoff = [&](const TSortedLines::TLinesContent& content,
+                                      const std::function<void()>& put) {
+                            if (writer == Writer::FailsFirst)
+                                throw std::runtime_error("cannot create");
+                            content([&](std::string_view bytes) { handed += bytes; });
+                            if (writer == Writer::TakesAllThenFails)
+                                throw std::runtime_error("cannot flush");
+                            put();
+                        };
+                    auto rewriteAll = [&] {
+                        list.RewriteAll({.First = AsRewrite(widen),
+                                         .DropEqualAfter = dropEqual,
+                                         .ByColumns = true,
+                                         .KeepsOrderFrom = 8,
+                                         .KeepsOrderTo = 225,
+                                         .Handoff = handoff});
+                    };
+                    if (writer == Writer::FailsFirst || writer == Writer::TakesAllThenFails)
+                        EXPECT_THROW(rewriteAll(), std::runtime_error);
+                    else
+                        rewriteAll();
+                    ASSERT_EQ(list.ToVector(), want);
+                    if (writer == Writer::TakesAll || writer == Writer::TakesAllThenFails) {
+                        EXPECT_EQ(handed, Crlf(want));
+                    }
+                    std::string written;
+                    list.WriteLines([&](std::string_view bytes) { written += bytes; });
+                    EXPECT_EQ(written, Crlf(want));
+                }
+            }
+        }
     }
     SetWorkerCount(before);
 }
