@@ -3,6 +3,7 @@
 
 #include "platform/base/Parallel.h"
 #include "platform/base/Progress.h"
+#include "platform/base/SortedPlaces.h"
 #include "platform/base/SystemMemory.h"
 #include "platform/base/TextCompare.h"
 
@@ -365,29 +366,10 @@ std::size_t StableSortByText(std::uint64_t* items, std::size_t count, const TTex
         ReportProgress(3, 4);
 
     // Nothing has changed the items so far; from here on nothing can fail.
-    Entry* e = entries.data();
-    auto chunks = [&](auto&& task) {
-        if (parallel)
-            ParallelChunks(count, WorkerCount() * 4, 4096, task);
-        else
-            task(std::size_t(0), count);
-    };
-    chunks([&](std::size_t lo, std::size_t hi) {
-        for (std::size_t k = lo; k < hi; ++k)
-            e[k].key = items[e[k].idx];
-    });
-    std::size_t kept = count;
-    if (!firstOfEquals) {
-        chunks([&](std::size_t lo, std::size_t hi) {
-            for (std::size_t k = lo; k < hi; ++k)
-                items[k] = e[k].key;
-        });
-    } else {
-        kept = 0;
-        for (std::size_t k = 0; k < count; ++k)
-            if (!e[k].dup)
-                items[kept++] = e[k].key;
-    }
+    const std::size_t kept = PutInSortedPlaces(
+        items, count, entries.data(), parallel, firstOfEquals,
+        [](Entry& e, std::uint64_t item) { e.key = item; }, [](const Entry& e) { return e.key; },
+        [](const Entry& e) { return e.dup; });
     if (reports)
         ReportProgress(4, 4);
     return kept;

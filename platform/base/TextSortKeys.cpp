@@ -3,6 +3,7 @@
 
 #include "platform/base/Parallel.h"
 #include "platform/base/Progress.h"
+#include "platform/base/SortedPlaces.h"
 #include "platform/base/TextCompare.h"
 
 #include <algorithm>
@@ -238,28 +239,11 @@ std::size_t StableSortByTextKeys(std::uint64_t* items, std::size_t count, const 
         ReportProgress(3, 4);
 
     // Nothing has changed the items so far; from here on nothing can fail.
-    auto chunks = [&](auto&& task) {
-        if (parallel)
-            ParallelChunks(count, WorkerCount() * 4, 4096, task);
-        else
-            task(std::size_t(0), count);
-    };
-    chunks([&](std::size_t lo, std::size_t hi) {
-        for (std::size_t k = lo; k < hi; ++k)
-            e[k].second = items[e[k].idx];
-    });
-    std::size_t kept = count;
-    if (!firstOfEquals) {
-        chunks([&](std::size_t lo, std::size_t hi) {
-            for (std::size_t k = lo; k < hi; ++k)
-                items[k] = e[k].second;
-        });
-    } else {
-        kept = 0;
-        for (std::size_t k = 0; k < count; ++k)
-            if (!e[k].flag)
-                items[kept++] = e[k].second;
-    }
+    const std::size_t kept = PutInSortedPlaces(
+        items, count, e, parallel, firstOfEquals,
+        [](auto& entry, std::uint64_t item) { entry.second = item; },
+        [](const auto& entry) { return entry.second; },
+        [](const auto& entry) { return entry.flag; });
     if (reports)
         ReportProgress(4, 4);
     return kept;

@@ -4,6 +4,8 @@
 #include "platform/base/Parallel.h"
 #include "platform/base/TextCompare.h"
 
+#include "tests/support/StableOrder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,26 +15,10 @@
 #include <vector>
 
 using namespace platform;
+using qiva_test::StableOrder;
 using namespace std::string_literals;
 
 namespace {
-
-// The positions of the texts in a stable sort by CompareText, with only the first of equal
-// texts when asked: what adding them one by one gives.
-std::vector<std::uint64_t> OneByOne(const std::vector<std::string>& texts, bool firstOfEquals) {
-    std::vector<std::uint64_t> order(texts.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](std::uint64_t a, std::uint64_t b) {
-        return CompareText(texts[a], texts[b]) < 0;
-    });
-    if (firstOfEquals)
-        order.erase(std::unique(order.begin(), order.end(),
-                                [&](std::uint64_t a, std::uint64_t b) {
-                                    return CompareText(texts[a], texts[b]) == 0;
-                                }),
-                    order.end());
-    return order;
-}
 
 // The texts fed in stretches of odd sizes on the cores, as a rewrite on the cores feeds
 // them, then sorted; with a gap, one stretch is never fed.
@@ -130,7 +116,7 @@ TEST(StableSortByTextKeys, EqualsOneByOne) {
             OrderByHead(texts);
         for (const bool first : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + ", first of equals " + std::to_string(first));
-            ASSERT_EQ(SortedByKeys(texts, first, 1), OneByOne(texts, first));
+            ASSERT_EQ(SortedByKeys(texts, first, 1), StableOrder(texts, first));
         }
     }
 }
@@ -146,9 +132,9 @@ TEST(StableSortByTextKeys, LongTiesAndMissingKeys) {
     }
     OrderByHead(texts);
     for (const bool first : {false, true}) {
-        ASSERT_EQ(SortedByKeys(texts, first, 2), OneByOne(texts, first)) << first;
+        ASSERT_EQ(SortedByKeys(texts, first, 2), StableOrder(texts, first)) << first;
         std::vector<std::string> large = Texts(9, 70000);
         OrderByHead(large);
-        ASSERT_EQ(SortedByKeys(large, first, 3, true), OneByOne(large, first)) << first;
+        ASSERT_EQ(SortedByKeys(large, first, 3, true), StableOrder(large, first)) << first;
     }
 }

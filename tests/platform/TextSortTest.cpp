@@ -4,6 +4,8 @@
 #include "platform/base/Parallel.h"
 #include "platform/base/TextCompare.h"
 
+#include "tests/support/StableOrder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,26 +18,10 @@
 #include <vector>
 
 using namespace platform;
+using qiva_test::StableOrder;
 using namespace std::string_literals;
 
 namespace {
-
-// What the sort must give: the positions of the texts in a stable sort by CompareText,
-// with only the first of equal texts when asked.
-std::vector<std::uint64_t> Reference(const std::vector<std::string>& texts, bool firstOfEquals) {
-    std::vector<std::uint64_t> order(texts.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](std::uint64_t a, std::uint64_t b) {
-        return CompareText(texts[a], texts[b]) < 0;
-    });
-    if (firstOfEquals)
-        order.erase(std::unique(order.begin(), order.end(),
-                                [&](std::uint64_t a, std::uint64_t b) {
-                                    return CompareText(texts[a], texts[b]) == 0;
-                                }),
-                    order.end());
-    return order;
-}
 
 // The positions sorted by the routine; the texts are given as views, or, with viaScratch,
 // copied into the scratch room as the conversions of a catalog line do.
@@ -78,8 +64,8 @@ TEST(StableSortByText, EqualsTheStableSortOnSmallLists) {
         SCOPED_TRACE(seed);
         const std::vector<std::string> texts = Texts(seed, seed * 7, seed % 20);
         for (bool first : {false, true}) {
-            ASSERT_EQ(Sorted(texts, first), Reference(texts, first)) << first;
-            ASSERT_EQ(Sorted(texts, first, true), Reference(texts, first)) << first;
+            ASSERT_EQ(Sorted(texts, first), StableOrder(texts, first)) << first;
+            ASSERT_EQ(Sorted(texts, first, true), StableOrder(texts, first)) << first;
         }
     }
 }
@@ -122,7 +108,7 @@ TEST(StableSortByText, EqualsTheStableSortOnLargeLists) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (bool first : {false, true})
-            ASSERT_EQ(Sorted(c.texts, first), Reference(c.texts, first)) << first;
+            ASSERT_EQ(Sorted(c.texts, first), StableOrder(c.texts, first)) << first;
     }
 }
 
@@ -130,11 +116,11 @@ TEST(StableSortByText, SortedTextsStayAndLoseOnlyTheirRepeats) {
     std::vector<std::string> texts = Texts(9, 80000, 10);
     std::stable_sort(texts.begin(), texts.end(), TextLess{});
     for (bool first : {false, true})
-        EXPECT_EQ(Sorted(texts, first), Reference(texts, first)) << first;
+        EXPECT_EQ(Sorted(texts, first), StableOrder(texts, first)) << first;
     // One text out of place, at the very end, is still found.
     texts.push_back("");
     for (bool first : {false, true})
-        EXPECT_EQ(Sorted(texts, first), Reference(texts, first)) << first;
+        EXPECT_EQ(Sorted(texts, first), StableOrder(texts, first)) << first;
 }
 
 // Longer than any catalog line: past the deepest digit the rest is compared as a whole.
@@ -147,7 +133,7 @@ TEST(StableSortByText, TextsBeyondTheDeepestDigit) {
         texts.push_back(s);
     }
     for (bool first : {false, true})
-        EXPECT_EQ(Sorted(texts, first), Reference(texts, first)) << first;
+        EXPECT_EQ(Sorted(texts, first), StableOrder(texts, first)) << first;
 }
 
 TEST(StableSortByText, NothingOrOneIsLeftAlone) {
