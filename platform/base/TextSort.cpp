@@ -3,9 +3,9 @@
 
 #include "platform/base/Parallel.h"
 #include "platform/base/Progress.h"
-#include "platform/base/SortedPlaces.h"
 #include "platform/base/SystemMemory.h"
 #include "platform/base/TextCompare.h"
+#include "platform/base/TextSortParts.h"
 
 #include <algorithm>
 #include <atomic>
@@ -41,33 +41,14 @@ bool KeyLess(const Entry& a, const Entry& b) {
     return a.key < b.key;
 }
 
-// A digit is seven folded bytes in the high bits, with how many bytes the text has from the
-// digit on in the low byte: 0 to 7 when it ends inside the digit, Continues when it goes on.
-// Comparing digits as numbers is then comparing the texts as CompareText does: a text that
-// ends sorts before a longer one with the same bytes, and two digits that are equal and do
-// not continue belong to equal texts.
-constexpr std::size_t DigitBytes = 7;
-constexpr std::uint64_t Continues = 8;
+constexpr std::size_t DigitBytes = SortDigitBytes;
+constexpr std::uint64_t Continues = SortDigitContinues;
 // Deeper than any line a catalog holds; past it ties are broken by comparing the rest.
 constexpr std::size_t DeepestDigit = 40;
 
 constexpr std::size_t SequentialBelow = std::size_t(1) << 15;
 // How far ahead texts are asked for.
 constexpr std::size_t Ahead = 12;
-
-std::uint64_t DigitOf(std::string_view s, std::size_t depth) {
-    const std::size_t at = depth * DigitBytes;
-    const std::size_t rest = s.size() > at ? s.size() - at : 0;
-    std::uint64_t w = 0;
-    if (rest >= 8)
-        std::memcpy(&w, s.data() + at, 8);
-    else if (rest > 0)
-        std::memcpy(&w, s.data() + at, rest);
-    w = FoldWord(w);
-    if constexpr (std::endian::native == std::endian::little)
-        w = __builtin_bswap64(w);
-    return (w & ~std::uint64_t(0xFF)) | std::min<std::uint64_t>(rest, Continues);
-}
 
 class Sorter {
 public:
@@ -82,7 +63,7 @@ public:
             for (std::size_t k = lo; k < hi; ++k) {
                 if (prefetch_ && k + Ahead < hi)
                     prefetch_(items_[k + Ahead]);
-                e_[k] = {DigitOf(text_(items_[k], scratch), 0), std::uint32_t(k & MostItems), 0};
+                e_[k] = {SortDigit(text_(items_[k], scratch), 0), std::uint32_t(k & MostItems), 0};
             }
         });
     }
@@ -135,7 +116,7 @@ private:
         for (std::size_t k = lo; k < hi; ++k) {
             if (prefetch_ && k + Ahead < hi)
                 prefetch_(items_[e_[k + Ahead].idx]);
-            e_[k].key = DigitOf(text_(items_[e_[k].idx], scratch), depth);
+            e_[k].key = SortDigit(text_(items_[e_[k].idx], scratch), depth);
         }
     }
 

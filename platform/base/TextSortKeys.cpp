@@ -3,8 +3,8 @@
 
 #include "platform/base/Parallel.h"
 #include "platform/base/Progress.h"
-#include "platform/base/SortedPlaces.h"
 #include "platform/base/TextCompare.h"
+#include "platform/base/TextSortParts.h"
 
 #include <algorithm>
 #include <bit>
@@ -18,28 +18,12 @@ namespace {
 
 using TKey = TSortKeys::TKey;
 
-// Digits as StableSortByText cuts them: seven folded bytes in the high bits and in the low
-// byte how many bytes the text has from the digit on, 0 to 7 or Continues. Compared as
-// numbers they compare the texts as CompareText does.
-constexpr std::size_t DigitBytes = 7;
-constexpr std::uint64_t Continues = 8;
+// Digits as StableSortByText cuts them.
+constexpr std::size_t DigitBytes = SortDigitBytes;
+constexpr std::uint64_t Continues = SortDigitContinues;
 constexpr std::size_t KeptBytes = 3 * DigitBytes;
 constexpr std::size_t MostItems = (std::size_t(1) << 31) - 1;
 constexpr std::size_t SequentialBelow = std::size_t(1) << 15;
-
-std::uint64_t Digit(std::string_view s, std::size_t depth) {
-    const std::size_t at = depth * DigitBytes;
-    const std::size_t rest = s.size() > at ? s.size() - at : 0;
-    std::uint64_t w = 0;
-    if (rest >= 8)
-        std::memcpy(&w, s.data() + at, 8);
-    else if (rest > 0)
-        std::memcpy(&w, s.data() + at, rest);
-    w = FoldWord(w);
-    if constexpr (std::endian::native == std::endian::little)
-        w = __builtin_bswap64(w);
-    return (w & ~std::uint64_t(0xFF)) | std::min<std::uint64_t>(rest, Continues);
-}
 
 // A lambda, not a function: the sorts inline it.
 constexpr auto KeyLess = [](const TKey& a, const TKey& b) {
@@ -164,15 +148,15 @@ void TSortKeys::TFeed::Add(std::string_view text) {
         ordered_ = false;
         return;
     }
-    const std::uint64_t head = Digit(text, 0);
+    const std::uint64_t head = SortDigit(text, 0);
     if (k > from_ && head < last_) {
         ordered_ = false;
         keys_.unordered_.store(true, std::memory_order_relaxed);
         return;
     }
     TKey& key = keys_.keys_[k];
-    key.second = Digit(text, 1);
-    key.third = Digit(text, 2);
+    key.second = SortDigit(text, 1);
+    key.third = SortDigit(text, 2);
     key.idx = std::uint32_t(k & MostItems);
     key.flag = k == from_ || head != last_ ? 1 : 0;
     if (k == from_)

@@ -1,14 +1,41 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The last step the sorts of TextSort.cpp and TextSortKeys.cpp share: the items put where
-// their sorted entries say.
+// What the sorts of TextSort.cpp and TextSortKeys.cpp share: the digits they compare, and
+// the last step, the items put where their sorted entries say.
 #pragma once
 
 #include "platform/base/Parallel.h"
+#include "platform/base/TextCompare.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 namespace platform {
+
+// A digit is seven folded bytes in the high bits, with how many bytes the text has from the
+// digit on in the low byte: 0 to 7 when it ends inside the digit, SortDigitContinues when it
+// goes on. Comparing digits as numbers is then comparing the texts as CompareText does: a
+// text that ends sorts before a longer one with the same bytes, and two digits that are equal
+// and do not continue belong to equal texts.
+inline constexpr std::size_t SortDigitBytes = 7;
+inline constexpr std::uint64_t SortDigitContinues = 8;
+
+inline std::uint64_t SortDigit(std::string_view s, std::size_t depth) {
+    const std::size_t at = depth * SortDigitBytes;
+    const std::size_t rest = s.size() > at ? s.size() - at : 0;
+    std::uint64_t w = 0;
+    if (rest >= 8)
+        std::memcpy(&w, s.data() + at, 8);
+    else if (rest > 0)
+        std::memcpy(&w, s.data() + at, rest);
+    w = FoldWord(w);
+    if constexpr (std::endian::native == std::endian::little)
+        w = __builtin_bswap64(w);
+    return (w & ~std::uint64_t(0xFF)) | std::min<std::uint64_t>(rest, SortDigitContinues);
+}
 
 // Puts items[0, count) in the order of the sorted entries, each naming its item by idx, and
 // with firstOfEquals leaves out those repeat(entry) marks. Eight bytes of each entry no longer
