@@ -2,7 +2,6 @@
 #include "app/CommandLine.h"
 
 #include "core/BuildInfo.h"
-#include "core/PathInSettings.h"
 #include "core/ProgramNames.h"
 #include "core/QivaGlob.h"
 #include "platform/base/IniFile.h"
@@ -193,7 +192,7 @@ std::string CatalogReadFirst(const std::string& programPath) {
     if (!TheStartupCatalog.empty())
         return TheStartupCatalog;
     const platform::TIniFile ini(SettingsFileFor(programPath));
-    return PathFromSettings(ini.ReadString("Data", "FileName", ""));
+    return CatalogInSettings(ini, DefaultSettings.FileName);
 }
 
 } // namespace qiva

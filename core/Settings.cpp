@@ -39,12 +39,15 @@ void WriteFont(TIniFile& ini, const std::string& section, const TFont& font) {
     ini.WriteBool(section, "Italic", font.Style.Italic);
 }
 
+std::string CatalogInSettings(const TIniFile& ini, const std::string& otherwise) {
+    return PathFromSettings(ini.ReadString("Data", "FileName", PathForSettings(otherwise)));
+}
+
 void ReadSettings(TSettings& settings, TFont& listFont, TFont& grpListFont) {
     THourGlass hourGlass;
     const TIniFile ini(IniFileName());
     // The whole path: a path cut to a length names another file.
-    settings.FileName =
-        PathFromSettings(ini.ReadString("Data", "FileName", PathForSettings(settings.FileName)));
+    settings.FileName = CatalogInSettings(ini, settings.FileName);
     settings.CatType = std::uint8_t(ini.ReadInteger("Data", "CatType", 0));
     // Any other kind would leave the line layout unset, and every line read or made with
     // it broken.

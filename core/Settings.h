@@ -45,6 +45,8 @@ struct TWindowBounds {
 // a value that does not convert keeps the current value, except CatType, which then means a
 // DOS name catalog, as does a kind the program does not know.
 void ReadSettings(TSettings& settings, TFont& listFont, TFont& grpListFont);
+// The catalog a settings file names, otherwise where it names none.
+std::string CatalogInSettings(const TIniFile& ini, const std::string& otherwise);
 // Writes the record and both fonts; with SavePos the record first takes the window's
 // bounds. A failure is a profile or file error, thrown for the window to show.
 void WriteSettings(TSettings& settings, const TWindowBounds& window, const TFont& listFont,

@@ -46,6 +46,26 @@ std::string RandomSuffix() {
     return suffix;
 }
 
+// Waits under lock until done holds, keeping a window painted every 10 ms meanwhile. The
+// waiting frame is in use until then, so what the painting throws is kept, the first of it,
+// and handed back to be thrown once done holds.
+template <class Done>
+std::exception_ptr WaitPainting(std::unique_lock<std::mutex>& lock, std::condition_variable& cv,
+                                Done done) {
+    std::exception_ptr hookError;
+    while (!cv.wait_for(lock, std::chrono::milliseconds(10), done)) {
+        lock.unlock();
+        try {
+            ProgressWaiting();
+        } catch (...) {
+            if (!hookError)
+                hookError = std::current_exception();
+        }
+        lock.lock();
+    }
+    return hookError;
+}
+
 // Flushes the file on a thread of its own while more of it is written. Below the file
 // system a cache may keep what it was given (a virtual disk's host does) until a flush, which
 // then waits for all of it: flushed as it goes, the flush at the end waits for the last
@@ -88,21 +108,8 @@ public:
         wake_.notify_one();
         if (!thread_.joinable())
             return !failed_;
-        std::exception_ptr hookError;
-        const bool waits = ProgressWaits();
-        while (!ended_.wait_for(lock, std::chrono::milliseconds(waits ? 10 : 1000),
-                                [this] { return !running_; })) {
-            if (!waits)
-                continue;
-            lock.unlock();
-            try {
-                ProgressWaiting();
-            } catch (...) {
-                if (!hookError)
-                    hookError = std::current_exception();
-            }
-            lock.lock();
-        }
+        const std::exception_ptr hookError =
+            WaitPainting(lock, ended_, [this] { return !running_; });
         lock.unlock();
         thread_.join();
         if (hookError)
@@ -220,19 +227,9 @@ public:
             done_ = false;
         }
         wake_.notify_one();
-        std::exception_ptr hookError;
         std::unique_lock<std::mutex> lock(mutex_);
-        while (!ended_.wait_for(lock, std::chrono::milliseconds(10), [this] { return done_; })) {
-            lock.unlock();
-            // The call uses this frame: it is not left before the call has ended.
-            try {
-                ProgressWaiting();
-            } catch (...) {
-                if (!hookError)
-                    hookError = std::current_exception();
-            }
-            lock.lock();
-        }
+        // The call uses this frame: it is not left before the call has ended.
+        const std::exception_ptr hookError = WaitPainting(lock, ended_, [this] { return done_; });
         if (failure_)
             std::rethrow_exception(std::exchange(failure_, nullptr));
         if (hookError)

@@ -159,16 +159,7 @@ private:
             const std::string_view t = text_(items_[x.idx], scratch);
             return t.size() > offset ? t.substr(offset) : std::string_view();
         };
-        std::sort(e_ + lo, e_ + hi, [&](const Entry& a, const Entry& b) {
-            char sa[SortScratchSize], sb[SortScratchSize];
-            const int c = CompareText(rest(a, sa), rest(b, sb));
-            return c != 0 ? c < 0 : a.idx < b.idx;
-        });
-        for (std::size_t k = lo + 1; k < hi; ++k) {
-            char sa[SortScratchSize], sb[SortScratchSize];
-            if (CompareText(rest(e_[k - 1], sa), rest(e_[k], sb)) == 0)
-                e_[k].dup = 1;
-        }
+        SortByRest(e_, lo, hi, rest, [](Entry& x) { x.dup = 1; });
     }
 
     // Splits [lo, hi) into buckets by keys sampled from it, then sorts the buckets side by

@@ -68,16 +68,7 @@ void SortRest(TKey* e, std::size_t lo, std::size_t hi, const std::uint64_t* item
     const auto restOf = [&](const TKey& x, char* scratch) {
         return rest(text(items[x.idx], scratch));
     };
-    std::sort(e + lo, e + hi, [&](const TKey& a, const TKey& b) {
-        char sa[SortScratchSize], sb[SortScratchSize];
-        const int c = CompareText(restOf(a, sa), restOf(b, sb));
-        return c != 0 ? c < 0 : a.idx < b.idx;
-    });
-    for (std::size_t k = lo + 1; k < hi; ++k) {
-        char sa[SortScratchSize], sb[SortScratchSize];
-        if (CompareText(restOf(e[k - 1], sa), restOf(e[k], sb)) == 0)
-            e[k].flag = 1;
-    }
+    SortByRest(e, lo, hi, restOf, [](TKey& x) { x.flag = 1; });
 }
 
 // Sorts a run of items that tie on their first digit; its flags then mark repeats. The

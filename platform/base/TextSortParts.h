@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the sorts of TextSort.cpp and TextSortKeys.cpp share: the digits they compare, and
-// the last step, the items put where their sorted entries say.
+// What the sorts of TextSort.cpp and TextSortKeys.cpp share: the digits they compare, the
+// sort of texts that tie on their digits, and the last step, the items put where their sorted
+// entries say.
 #pragma once
 
 #include "platform/base/Parallel.h"
 #include "platform/base/TextCompare.h"
+#include "platform/base/TextSort.h"
 
 #include <algorithm>
 #include <bit>
@@ -35,6 +37,23 @@ inline std::uint64_t SortDigit(std::string_view s, std::size_t depth) {
     if constexpr (std::endian::native == std::endian::little)
         w = __builtin_bswap64(w);
     return (w & ~std::uint64_t(0xFF)) | std::min<std::uint64_t>(rest, SortDigitContinues);
+}
+
+// Sorts entries [lo, hi) by the rest of their texts, rest(entry, scratch), equal rests by idx
+// as a stable sort keeps them, and marks with repeat(entry) each whose rest equals the one
+// before it.
+template <class Entry, class Rest, class Repeat>
+void SortByRest(Entry* e, std::size_t lo, std::size_t hi, Rest rest, Repeat repeat) {
+    std::sort(e + lo, e + hi, [&](const Entry& a, const Entry& b) {
+        char sa[SortScratchSize], sb[SortScratchSize];
+        const int c = CompareText(rest(a, sa), rest(b, sb));
+        return c != 0 ? c < 0 : a.idx < b.idx;
+    });
+    for (std::size_t k = lo + 1; k < hi; ++k) {
+        char sa[SortScratchSize], sb[SortScratchSize];
+        if (CompareText(rest(e[k - 1], sa), rest(e[k], sb)) == 0)
+            repeat(e[k]);
+    }
 }
 
 // Puts items[0, count) in the order of the sorted entries, each naming its item by idx, and
