@@ -10,8 +10,9 @@
 #                                      long names are made of DOS names.
 # For every operation it prints the program's times and the reference's (min / median /
 # max), the ratio taken run by run, the peak memory above the program holding no catalog
-# against the catalog file's size, and the growth from one size to the next; each run's
-# line sets the program's saves beside the dd of the same file in the same round.
+# against the catalog file's size (for Save as the larger of the two files), and the growth
+# from one size to the next; each run's line sets the program's saves beside the dd of the
+# same file in the same round.
 #
 #   SIZES   catalog sizes, spaces or commas (default "10000 100000 1000000")
 #   RUNS    runs of each (default 5)
@@ -107,7 +108,7 @@ for n in $SIZES; do
             o=$(timed "${PIN[@]}" dd if="$WORK/$kind-$n.$other" of="$WORK/dd.out" bs=1M \
                 conv=fsync status=none)
             rm -f "$WORK/dd.out"
-            echo "$kind $n $run $s $g $d $o" >>"$WORK/ref.txt"
+            echo "$kind $n $run $s $g $d $o $(stat -c %s "$WORK/$kind-$n.$other")" >>"$WORK/ref.txt"
             saves=$(awk -v run="$run" -v kind="$kind" -v n="$n" '
                 $1 == run && $3 == kind && $4 == n && $2 ~ /^save/ { printf "  %s %s s", $2, $6 }
             ' "$WORK/prog.txt")
@@ -120,8 +121,9 @@ done
 
 echo
 echo "# times in seconds: min / median / max of $RUNS runs; ratio = program / reference, run by run"
-echo "# targets: open, start and the switches 0.5 x sort; finds 1.0 x grep; saves 1.5 x dd;"
-echo "#          Save as 2 x dd; memory 2 x the file; 10 x the entries at most 12 x the time"
+echo "# targets: open and start 0.25 x sort, the switches 0.5 x; finds 1.0 x grep; saves 1.2 x dd;"
+echo "#          Save as 1.5 x dd of the larger file; memory 1.5 x the file (Save as: the larger);"
+echo "#          10 x the entries at most 12 x the time"
 awk -v runs="$RUNS" -v tsv="$TSV" '
     function sorted(a, n,    i, j, t) {
         for (i = 2; i <= n; i++) {
@@ -134,21 +136,25 @@ awk -v runs="$RUNS" -v tsv="$TSV" '
     function triple(a, n) { sorted(a, n); return sprintf("%7.3f %7.3f %7.3f", a[1], med(a, n), a[n]) }
     FNR == NR {
         ref["sort", $1, $2, $3] = $4; ref["grep", $1, $2, $3] = $5; ref["dd", $1, $2, $3] = $6
-        ref["ddout", $1, $2, $3] = $7; next
+        ref["ddout", $1, $2, $3] = $7; outBytes[$1, $2] = $8; next
     }
     {
         run = $1; op = $2; kind = $3; n = $4; key = kind SUBSEP n SUBSEP op
         if (!(key in count)) { order[++keys] = key; opOf[key] = op; kindOf[key] = kind; nOf[key] = n }
-        # Save as is held to the copy of the file it reads and, below, of the one it writes.
+        # Save as is held to the copy of the file it reads and, below, of the one it writes;
+        # its goals are those of the larger of the two, its memory against the size of that one.
+        larger = $5
         if (op == "save_as") {
+            if (outBytes[kind, n] > larger) larger = outBytes[kind, n]
             okey = kind SUBSEP n SUBSEP "save_as_out"
             if (!(okey in count)) { order[++keys] = okey; opOf[okey] = "save_as_out"; kindOf[okey] = kind; nOf[okey] = n }
             oc = ++count[okey]; secs[okey, oc] = $6; runOf[okey, oc] = run
-            if ($9 * 1024 / $5 > memMax[okey]) memMax[okey] = $9 * 1024 / $5
+            if ($9 * 1024 / larger > memMax[okey]) memMax[okey] = $9 * 1024 / larger
+            readIsLarger[kind, n] = $5 >= outBytes[kind, n]
         }
         c = ++count[key]
         secs[key, c] = $6; runOf[key, c] = run
-        mem = $9 * 1024 / $5
+        mem = $9 * 1024 / larger
         if (mem > memMax[key]) memMax[key] = mem
     }
     END {
@@ -157,10 +163,11 @@ awk -v runs="$RUNS" -v tsv="$TSV" '
         for (k = 1; k <= keys; k++) {
             key = order[k]; op = opOf[key]; kind = kindOf[key]; n = nOf[key]
             if (op ~ /^find/) { r = "grep"; target = 1.0 }
-            else if (op == "save_as_out") { r = "ddout"; target = 2.0 }
-            else if (op == "save_as") { r = "dd"; target = 2.0 }
-            else if (op ~ /^save/) { r = "dd"; target = 1.5 }
-            else { r = "sort"; target = 0.5 }
+            else if (op == "save_as_out") { r = "ddout"; target = readIsLarger[kind, n] ? 0 : 1.5 }
+            else if (op == "save_as") { r = "dd"; target = readIsLarger[kind, n] ? 1.5 : 0 }
+            else if (op ~ /^save/) { r = "dd"; target = 1.2 }
+            else if (op ~ /^to_/) { r = "sort"; target = 0.5 }
+            else { r = "sort"; target = 0.25 }
             m = count[key]
             for (i = 1; i <= m; i++) {
                 p[i] = secs[key, i]; q[i] = ref[r, kind, n, runOf[key, i]]
@@ -170,8 +177,9 @@ awk -v runs="$RUNS" -v tsv="$TSV" '
             rt = triple(q, m); xt = triple(x, m); ratio = med(x, m)
             verdict = ""
             if (n >= 1000000) {
-                verdict = (ratio <= target ? "ok" : "MISSED " target)
-                verdict = verdict (memMax[key] <= 2 ? "" : ", memory MISSED")
+                # Save as against the smaller file is shown, not judged.
+                verdict = target == 0 ? "(smaller file)" : ratio <= target ? "ok" : "MISSED " target
+                verdict = verdict (memMax[key] <= 1.5 ? "" : ", memory MISSED")
             }
             printf "%-5s %9d %-12s %s  %-5s %s %s  %5.2fx %s\n", kind, n, op, pt, r, rt, xt,
                    memMax[key], verdict

@@ -211,7 +211,7 @@ render() { # tsv
             row("window: Open until drawn", "sort", "window", "open")
             row("window: longest event wait, command", "", "wait")
             row("window: slowest step (median)", "", "step")
-            row("peak memory, worst command", "file", "memory")
+            row("peak memory, worst command", "file (Save as: the larger)", "memory")
             row("the references: sort / grep", "", "refs")
         }
     }

@@ -164,7 +164,7 @@ done
 
 echo
 echo "# seconds, min / median / max of $RUNS runs; ratio = program / sort, run by run;"
-echo "# target 0.5 x sort"
+echo "# target 0.25 x sort"
 awk -v tsv="$TSV" '
     function sorted(a, n,    i, j, t) {
         for (i = 2; i <= n; i++) {
@@ -192,7 +192,7 @@ awk -v tsv="$TSV" '
                 }
                 pt = triple(p, m); qt = triple(q, m); xt = triple(x, m); ratio = med(x, m)
                 printf "%-5s %9d %-6s %s %s %s%s\n", part[1], part[2], (w == 1 ? "start" : "open"),
-                       pt, qt, xt, (part[2] >= 1000000 ? (ratio <= 0.5 ? "  ok" : "  MISSED") : "")
+                       pt, qt, xt, (part[2] >= 1000000 ? (ratio <= 0.25 ? "  ok" : "  MISSED") : "")
                 if (tsv != "")
                     printf "window\t%s\t%d\t%s\t%d\t%.4f\t%.4f\t%.4f\n", part[1], part[2],
                            (w == 1 ? "start" : "open"), m, med(p, m), med(q, m), ratio >>tsv
