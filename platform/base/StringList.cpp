@@ -3,6 +3,7 @@
 
 #include "platform/base/LinePieces.h"
 #include "platform/base/Parallel.h"
+#include "platform/base/Progress.h"
 #include "platform/base/SystemMemory.h"
 #include "platform/base/TextCompare.h"
 #include "platform/base/TextFile.h"
@@ -11,7 +12,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -450,6 +455,11 @@ namespace {
 std::size_t ScatterChunks(std::size_t count) {
     return std::clamp<std::size_t>(count / 65536, 1, std::size_t(WorkerCount()) * 2);
 }
+
+// Lines per piece handed to a writer: a few hundred kilobytes, as WriteLinePieces makes them.
+constexpr std::size_t LinesPerPiece = 4096;
+// Pieces a sort while writing builds ahead of the writer, on two cores as on more.
+constexpr std::size_t LeastPiecesAhead = 4;
 } // namespace
 
 void TSortedLines::RewriteAll(const TRewriteSteps& steps) {
@@ -546,9 +556,8 @@ void TSortedLines::RewriteAll(const TRewriteSteps& steps) {
     }
     equal = {};
     if (!then && !moving) {
-        RewriteThenSort(rewrite, items == &refs_ ? nullptr : &kept, growth, dropEqualAfter);
-        if (steps.Handoff)
-            steps.Handoff([this](const TByteSink& write) { WriteLines(write); }, [] {});
+        RewriteThenSort(rewrite, items == &refs_ ? nullptr : &kept, growth, dropEqualAfter,
+                        steps.Handoff);
         return;
     }
     const TPrefetch prefetch = [this](std::uint64_t ref) { PrefetchRef(ref); };
@@ -720,7 +729,7 @@ void TSortedLines::CountGarbage() {
 }
 
 void TSortedLines::RewriteThenSort(const TRewrite& rewrite, Refs* kept, std::size_t growth,
-                                   bool dropEqualAfter) {
+                                   bool dropEqualAfter, const THandoff& handoff) {
     // The room is made before any line changes: from the rewrite on nothing can fail.
     try {
         Reserve(growth);
@@ -742,8 +751,202 @@ void TSortedLines::RewriteThenSort(const TRewrite& rewrite, Refs* kept, std::siz
         refs_.swap(*kept);
         *kept = Refs();
     }
+    if (handoff && keys && SortWhileHanding(dropEqualAfter, *keys, handoff))
+        return;
     SortStored(dropEqualAfter, keys ? &*keys : nullptr);
     CountGarbage();
+    if (handoff)
+        handoff([this](const TByteSink& write) { WriteLines(write); }, [] {});
+}
+
+bool TSortedLines::SortWhileHanding(bool firstOfEquals, TSortKeys& keys, const THandoff& handoff) {
+    // The texts asked for are read past the bytes kept, often in the line's second cache line.
+    const TPrefetch prefetch = [this](std::uint64_t ref) {
+        const std::string_view line = View(ref);
+        __builtin_prefetch(line.data());
+        if (line.size() > 1)
+            __builtin_prefetch(line.data() + line.size() - 1);
+    };
+    const TTextOf text = [this](std::uint64_t ref, char*) { return View(ref); };
+    std::optional<TKeySort> sort;
+    try {
+        sort.emplace(refs_.data(), refs_.size(), text, firstOfEquals, prefetch, keys,
+                     LinesPerPiece);
+    } catch (...) {
+        return false;
+    }
+    if (!sort->Usable())
+        return false;
+    // The lines stand rewritten already; only their order is still to come.
+    bool finished = false;
+    const std::function<void()> finish = [&] {
+        if (std::exchange(finished, true))
+            return;
+        try {
+            refs_.resize(sort->Finish());
+        } catch (...) {
+            SortWithoutRoom(firstOfEquals);
+        }
+        CountGarbage();
+    };
+    const TLinesContent content = [&](const TByteSink& write) {
+        if (finished)
+            WriteLines(write);
+        else
+            WriteSorting(*sort, firstOfEquals, write);
+    };
+    try {
+        handoff(content, finish);
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+    return true;
+}
+
+void TSortedLines::WriteSorting(TKeySort& sort, bool firstOfEquals, const TByteSink& write) const {
+    // The cores build the pieces whose stretches are settled, a few ahead of the writer, and
+    // settle the stretches after meanwhile: the sort of the runs goes on while the file goes
+    // out, and a stretch of one long run keeps only one core.
+    const std::size_t count = refs_.size();
+    const std::size_t pieces = (count + LinesPerPiece - 1) / LinesPerPiece;
+    const std::size_t stretches = sort.Stretches();
+    const auto build = [&](std::size_t p, TPiece& piece) {
+        const std::size_t from = p * LinesPerPiece, to = std::min(count, from + LinesPerPiece);
+        piece.Clear();
+        piece.Reserve((to - from) * (MaxRewrite + 2));
+        constexpr std::size_t Ahead = 12;
+        for (std::size_t k = from; k < to; ++k) {
+            if (k + Ahead < to) {
+                const std::string_view ahead = View(sort.ItemAt(k + Ahead));
+                for (std::size_t b = 0; b < ahead.size(); b += 64)
+                    __builtin_prefetch(ahead.data() + b);
+                if (!ahead.empty())
+                    __builtin_prefetch(ahead.data() + ahead.size() - 1);
+            }
+            if (firstOfEquals && sort.RepeatAt(k))
+                continue;
+            const std::string_view line = View(sort.ItemAt(k));
+            char* const at = piece.Extend(line.size() + 2);
+            std::memcpy(at, line.data(), line.size());
+            at[line.size()] = '\r';
+            at[line.size() + 1] = '\n';
+        }
+    };
+
+    // Pieces built and not yet written: one a core, and two for the writer.
+    const std::size_t window = std::max<std::size_t>(LeastPiecesAhead, WorkerCount()) + 2;
+    std::vector<TPiece> slots(window);
+    std::vector<unsigned char> built(window, 0), settled(stretches, 0);
+    std::mutex mutex;
+    std::condition_variable work, wrote;
+    std::size_t nextStretch = 0, settledTo = 0, nextPiece = 0, written = 0;
+    bool stop = false;
+    std::exception_ptr failure;
+    // Piece p can be built once the stretches that reach into it are settled.
+    const auto buildable = [&](std::size_t p) {
+        return settledTo == stretches ||
+               sort.StretchBegin(settledTo) >= std::min(count, (p + 1) * LinesPerPiece);
+    };
+    const auto cores = [&](std::size_t) {
+        std::unique_lock<std::mutex> lock(mutex);
+        try {
+            while (!stop && nextPiece < pieces) {
+                if (nextPiece < written + window && buildable(nextPiece)) {
+                    const std::size_t p = nextPiece++;
+                    lock.unlock();
+                    build(p, slots[p % window]);
+                    lock.lock();
+                    built[p % window] = 1;
+                    wrote.notify_all();
+                } else if (nextStretch < stretches) {
+                    const std::size_t s = nextStretch++;
+                    lock.unlock();
+                    sort.Settle(s);
+                    lock.lock();
+                    settled[s] = 1;
+                    while (settledTo < stretches && settled[settledTo])
+                        ++settledTo;
+                    work.notify_all();
+                } else {
+                    work.wait(lock);
+                }
+            }
+        } catch (...) {
+            if (!lock.owns_lock())
+                lock.lock();
+            if (!failure)
+                failure = std::current_exception();
+            stop = true;
+            work.notify_all();
+            wrote.notify_all();
+        }
+    };
+
+    std::thread maker;
+    try {
+        maker = std::thread([&] {
+            try {
+                ParallelFor(WorkerCount(), cores);
+            } catch (...) {
+                std::lock_guard<std::mutex> lock(mutex);
+                if (!failure)
+                    failure = std::current_exception();
+                stop = true;
+                wrote.notify_all();
+            }
+        });
+    } catch (const std::system_error&) {
+        // Without a thread of its own the sort is ended first, then the pieces written.
+        ParallelFor(stretches, [&](std::size_t s) { sort.Settle(s); });
+        TPiece piece;
+        for (std::size_t p = 0; p < pieces; ++p) {
+            build(p, piece);
+            write(piece.View());
+            ReportProgress(p + 1, pieces);
+        }
+        return;
+    }
+    const auto end = [&] {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stop = true;
+        }
+        work.notify_all();
+        maker.join();
+    };
+    try {
+        for (std::size_t p = 0; p < pieces; ++p) {
+            TPiece& piece = slots[p % window];
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                // A writer that waits for the pieces keeps the window painted meanwhile.
+                while (!wrote.wait_for(lock, std::chrono::milliseconds(10),
+                                       [&] { return built[p % window] || failure; })) {
+                    lock.unlock();
+                    ProgressWaiting();
+                    lock.lock();
+                }
+                if (!built[p % window])
+                    break;
+            }
+            write(piece.View());
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                built[p % window] = 0;
+                ++written;
+            }
+            work.notify_all();
+            ReportProgress(p + 1, pieces);
+        }
+    } catch (...) {
+        end();
+        throw;
+    }
+    end();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void TSortedLines::SortStored(bool firstOfEquals, TSortKeys* keys) {
@@ -759,6 +962,10 @@ void TSortedLines::SortStored(bool firstOfEquals, TSortKeys* keys) {
         // Short of room for the fast sort, a sort that needs none: the lines are rewritten
         // already and must not be left out of order.
     }
+    SortWithoutRoom(firstOfEquals);
+}
+
+void TSortedLines::SortWithoutRoom(bool firstOfEquals) {
     auto before = [this](std::uint64_t a, std::uint64_t b) {
         return CompareText(View(a), View(b)) < 0;
     };

@@ -177,8 +177,16 @@ private:
     using Refs = TSystemVector<std::uint64_t>;
     // Lines that do not grow are rewritten first and sorted after, by their new bytes: a
     // sort by the rewrite would make it again at every digit of every line it reads.
+    // A handoff is then given the lines in their new order.
     void RewriteThenSort(const TRewrite& rewrite, Refs* kept, std::size_t growth,
-                         bool dropEqualAfter);
+                         bool dropEqualAfter, const THandoff& handoff);
+    // The sort of the rewritten lines by the keys kept, made while handoff writes them;
+    // false, before handoff is called, when the keys cannot serve.
+    bool SortWhileHanding(bool firstOfEquals, TSortKeys& keys, const THandoff& handoff);
+    // Hands write the lines in the order of sort, each stretch once settled.
+    void WriteSorting(TKeySort& sort, bool firstOfEquals, const TByteSink& write) const;
+    // A sort that takes no room beyond what the system may give.
+    void SortWithoutRoom(bool firstOfEquals);
     // Rewrites the lines where they stand; those that grow go to the room made for them.
     // With keys, the rewritten lines are fed to them for the sort after.
     void RewriteInPlace(Refs& lines, const TRewrite& rewrite, TSortKeys* keys = nullptr);

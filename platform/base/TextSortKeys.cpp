@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <utility>
 
@@ -155,10 +156,17 @@ void TSortKeys::TFeed::Add(std::string_view text) {
     last_ = head;
 }
 
-std::size_t StableSortByTextKeys(std::uint64_t* items, std::size_t count, const TTextOf& text,
-                                 bool firstOfEquals, const TPrefetch& prefetch, TSortKeys& keys) {
-    TKey* const e = keys.keys_.get();
+TKeySort::TKeySort(std::uint64_t* items, std::size_t count, const TTextOf& text, bool firstOfEquals,
+                   const TPrefetch& prefetch, TSortKeys& keys, std::size_t stretch)
+    : items_(items), count_(count), text_(text), firstOfEquals_(firstOfEquals), prefetch_(prefetch),
+      keys_(keys), e_(keys.keys_.get()) {
     bool usable = count >= 2 && keys.count_ == count && !keys.unordered_.load();
+    const std::size_t parts =
+        usable ? std::max<std::size_t>(1, count / std::max<std::size_t>(stretch, 1)) : 0;
+    // The room first: from the look at the stretches fed on, nothing fails.
+    bounds_.reserve(parts + 1);
+    if (usable)
+        settled_ = std::make_unique<std::atomic<bool>[]>(parts);
     if (usable) {
         // The stretches fed must cover the items, each in order and each after the last.
         auto& stretches = keys.stretches_;
@@ -169,7 +177,7 @@ std::size_t StableSortByTextKeys(std::uint64_t* items, std::size_t count, const 
             const auto& s = stretches[i];
             usable = s.ordered && s.from == at && (i == 0 || s.first >= stretches[i - 1].last);
             if (usable && i > 0 && s.first == stretches[i - 1].last)
-                e[s.from].flag = 0;
+                e_[s.from].flag = 0;
             at = s.to;
         }
         usable = usable && at == count;
@@ -177,48 +185,103 @@ std::size_t StableSortByTextKeys(std::uint64_t* items, std::size_t count, const 
     if (!usable) {
         // The room of the keys goes back before the other sort takes its own.
         keys.Release();
-        return StableSortByText(items, count, text, firstOfEquals, prefetch);
+        return;
     }
-
-    const bool reports = count >= SequentialBelow;
-    if (reports)
-        ReportProgress(1, 4);
-    // Parts of about equal size, each from the start of a run, settled side by side.
-    const bool parallel = WorkerCount() > 1 && count >= SequentialBelow;
-    const std::size_t parts = parallel ? std::size_t(WorkerCount()) * 8 : 1;
-    std::vector<std::size_t> bounds(parts + 1, count);
-    bounds[0] = 0;
+    usable_ = true;
+    // Stretches of about equal size, each from the start of a run.
     for (std::size_t j = 1; j < parts; ++j) {
-        std::size_t p = std::max(bounds[j - 1], j * count / parts);
-        while (p < count && !e[p].flag)
+        std::size_t p = std::max(bounds_.back(), j * count / parts);
+        while (p < count && !e_[p].flag)
             ++p;
-        bounds[j] = p;
+        if (p < count && p > bounds_.back())
+            bounds_.push_back(p);
     }
-    if (reports)
-        ReportProgress(2, 4);
-    const auto settle = [&](std::size_t j) {
+    bounds_.push_back(count);
+    for (std::size_t j = 0; j + 1 < bounds_.size(); ++j)
+        settled_[j].store(false, std::memory_order_relaxed);
+}
+
+void TKeySort::Settle(std::size_t s) {
+    if (settled_[s].load(std::memory_order_acquire))
+        return;
+    try {
         std::vector<std::pair<std::size_t, std::size_t>> ties;
-        for (std::size_t lo = bounds[j]; lo < bounds[j + 1];) {
+        for (std::size_t lo = bounds_[s]; lo < bounds_[s + 1];) {
             std::size_t hi = lo + 1;
-            while (hi < bounds[j + 1] && !e[hi].flag)
+            while (hi < bounds_[s + 1] && !e_[hi].flag)
                 ++hi;
-            SettleRun(e, lo, hi, items, text, prefetch, ties);
+            SettleRun(e_, lo, hi, items_, text_, prefetch_, ties);
             lo = hi;
         }
-    };
+        // The keys' digits are done with: each keeps its item from here on, so the items are
+        // read in their sorted order by one pass along the keys.
+        for (std::size_t k = bounds_[s]; k < bounds_[s + 1]; ++k)
+            e_[k].second = items_[e_[k].idx];
+    } catch (...) {
+        // The stretch is half sorted: only a sort of the items themselves can follow.
+        failed_.store(true);
+        throw;
+    }
+    settled_[s].store(true, std::memory_order_release);
+}
+
+std::size_t TKeySort::Finish() {
+    const bool parallel = WorkerCount() > 1 && count_ >= SequentialBelow;
+    if (!failed_.load()) {
+        std::vector<std::size_t> left;
+        for (std::size_t j = 0; j < Stretches(); ++j)
+            if (!settled_[j].load(std::memory_order_acquire))
+                left.push_back(j);
+        if (parallel)
+            ParallelFor(left.size(), [&](std::size_t i) { Settle(left[i]); });
+        else
+            for (const std::size_t j : left)
+                Settle(j);
+    }
+    if (failed_.load())
+        throw std::bad_alloc();
+    // Nothing has changed the items so far; from here on nothing can fail.
+    std::size_t kept = count_;
+    if (!firstOfEquals_) {
+        const auto put = [this](std::size_t lo, std::size_t hi) {
+            for (std::size_t k = lo; k < hi; ++k)
+                items_[k] = e_[k].second;
+        };
+        if (parallel)
+            ParallelChunks(count_, WorkerCount() * 4, 4096, put);
+        else
+            put(0, count_);
+    } else {
+        kept = 0;
+        for (std::size_t k = 0; k < count_; ++k)
+            if (!e_[k].flag)
+                items_[kept++] = e_[k].second;
+    }
+    keys_.Release();
+    return kept;
+}
+
+std::size_t StableSortByTextKeys(std::uint64_t* items, std::size_t count, const TTextOf& text,
+                                 bool firstOfEquals, const TPrefetch& prefetch, TSortKeys& keys) {
+    const bool parallel = WorkerCount() > 1 && count >= SequentialBelow;
+    // Parts of about equal size settled side by side.
+    const std::size_t parts = parallel ? std::size_t(WorkerCount()) * 8 : 1;
+    TKeySort sort(items, count, text, firstOfEquals, prefetch, keys, (count + parts - 1) / parts);
+    if (!sort.Usable())
+        return StableSortByText(items, count, text, firstOfEquals, prefetch);
+
+    const bool reports = count >= SequentialBelow;
+    if (reports) {
+        ReportProgress(1, 4);
+        ReportProgress(2, 4);
+    }
     if (parallel)
-        ParallelFor(parts, settle);
+        ParallelFor(sort.Stretches(), [&](std::size_t s) { sort.Settle(s); });
     else
-        settle(0);
+        sort.Settle(0);
     if (reports)
         ReportProgress(3, 4);
-
-    // Nothing has changed the items so far; from here on nothing can fail.
-    const std::size_t kept = PutInSortedPlaces(
-        items, count, e, parallel, firstOfEquals,
-        [](auto& entry, std::uint64_t item) { entry.second = item; },
-        [](const auto& entry) { return entry.second; },
-        [](const auto& entry) { return entry.flag; });
+    const std::size_t kept = sort.Finish();
     if (reports)
         ReportProgress(4, 4);
     return kept;

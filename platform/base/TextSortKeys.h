@@ -58,8 +58,7 @@ private:
         keys_.reset();
         count_ = 0;
     }
-    friend std::size_t StableSortByTextKeys(std::uint64_t*, std::size_t, const TTextOf&, bool,
-                                            const TPrefetch&, TSortKeys&);
+    friend class TKeySort;
     struct TStretch {
         std::size_t from, to;
         std::uint64_t first, last;
@@ -83,5 +82,46 @@ private:
 // order: the same result. The keys are used up.
 std::size_t StableSortByTextKeys(std::uint64_t* items, std::size_t count, const TTextOf& text,
                                  bool firstOfEquals, const TPrefetch& prefetch, TSortKeys& keys);
+
+// The same sort in steps, for a caller that hands the items on in their sorted order while
+// the rest is still being sorted (a file written meanwhile). The sorted places are cut into
+// stretches at the starts of runs, of about `stretch` items or one run each; once a stretch
+// is settled, its places give their items. The items do not change before Finish.
+class TKeySort {
+public:
+    // Not usable when the keys cannot serve: they are given back, and StableSortByText must
+    // sort the items. Throws std::bad_alloc before anything has changed.
+    TKeySort(std::uint64_t* items, std::size_t count, const TTextOf& text, bool firstOfEquals,
+             const TPrefetch& prefetch, TSortKeys& keys, std::size_t stretch);
+    bool Usable() const { return usable_; }
+
+    std::size_t Stretches() const { return bounds_.size() - 1; }
+    // The first sorted place of stretch s; Stretches() gives the end of the last.
+    std::size_t StretchBegin(std::size_t s) const { return bounds_[s]; }
+    // Sorts stretch s once; stretches are settled side by side.
+    void Settle(std::size_t s);
+    // Within settled stretches: the item at sorted place k, and whether its text repeats
+    // the one before it (left out with firstOfEquals).
+    std::uint64_t ItemAt(std::size_t k) const { return e_[k].second; }
+    bool RepeatAt(std::size_t k) const { return e_[k].flag != 0; }
+
+    // Settles what is left, puts the items in their sorted places and gives the keys back;
+    // returns how many items stand at the front, as StableSortByText does. Once. When a
+    // settling has failed (short of memory) it throws, the items as they were.
+    std::size_t Finish();
+
+private:
+    std::uint64_t* items_;
+    std::size_t count_;
+    const TTextOf& text_;
+    bool firstOfEquals_;
+    const TPrefetch& prefetch_;
+    TSortKeys& keys_;
+    TSortKeys::TKey* e_ = nullptr;
+    bool usable_ = false;
+    std::vector<std::size_t> bounds_{0};
+    std::unique_ptr<std::atomic<bool>[]> settled_;
+    std::atomic<bool> failed_{false};
+};
 
 } // namespace platform

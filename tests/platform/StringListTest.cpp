@@ -682,6 +682,76 @@ TEST(SortedLines, RewriteAllKeepingTheOrderEqualsOneByOne) {
     SetWorkerCount(before);
 }
 
+// A rewrite that keeps the beginnings of the lines in order is sorted while its lines are
+// handed over: the writer gets them in their new order, and the list ends rewritten and
+// sorted whether the writer takes them all, stops part-way, fails before it takes any, or
+// takes them twice.
+TEST(SortedLines, RewriteAllSortingWhileHandedEqualsOneByOne) {
+    const unsigned before = WorkerCount();
+    const Rewrite& cut = Rewrites().at("cut a column");
+    enum class Writer { TakesAll, FailsPartWay, FailsFirst, TakesAllThenFails, TakesTwice };
+    for (const int count : {300, 70000}) {
+        TSortedLines source(true);
+        source.AddBulk(CatalogLikeLines(unsigned(count) + 5, count));
+        for (const bool dropEqual : {false, true}) {
+            const std::vector<std::string> want =
+                RewrittenOneByOne(source, true, cut, false, dropEqual, nullptr);
+            for (const unsigned workers : {1u, 2u, 3u, 7u}) {
+                for (const Writer writer :
+                     {Writer::TakesAll, Writer::FailsPartWay, Writer::FailsFirst,
+                      Writer::TakesAllThenFails, Writer::TakesTwice}) {
+                    SCOPED_TRACE(std::to_string(count) + " lines, drop " +
+                                 std::to_string(dropEqual) + ", workers " +
+                                 std::to_string(workers) + ", writer " +
+                                 std::to_string(int(writer)));
+                    SetWorkerCount(workers);
+                    TSortedLines list(true);
+                    list.AddBulk(source.ToVector());
+                    std::string handed, again;
+                    int pieces = 0;
+                    const TSortedLines::THandoff handoff =
+                        [&](const TSortedLines::TLinesContent& content,
+                            const std::function<void()>& put) {
+                            if (writer == Writer::FailsFirst)
+                                throw std::runtime_error("cannot create");
+                            content([&](std::string_view bytes) {
+                                if (writer == Writer::FailsPartWay && ++pieces == 3)
+                                    throw std::runtime_error("cannot write");
+                                handed += bytes;
+                            });
+                            if (writer == Writer::TakesAllThenFails)
+                                throw std::runtime_error("cannot flush");
+                            put();
+                            if (writer == Writer::TakesTwice)
+                                content([&](std::string_view bytes) { again += bytes; });
+                        };
+                    auto rewriteAll = [&] {
+                        list.RewriteAll({.First = AsRewrite(cut),
+                                         .DropEqualAfter = dropEqual,
+                                         .ByColumns = true,
+                                         .Handoff = handoff});
+                    };
+                    const bool fails = writer == Writer::FailsFirst ||
+                                       writer == Writer::TakesAllThenFails ||
+                                       (writer == Writer::FailsPartWay && count > 60000);
+                    if (fails)
+                        EXPECT_THROW(rewriteAll(), std::runtime_error);
+                    else
+                        rewriteAll();
+                    ASSERT_EQ(list.ToVector(), want);
+                    if (!fails || writer == Writer::TakesAllThenFails) {
+                        EXPECT_EQ(handed, Crlf(want));
+                    }
+                    if (writer == Writer::TakesTwice) {
+                        EXPECT_EQ(again, Crlf(want));
+                    }
+                }
+            }
+        }
+    }
+    SetWorkerCount(before);
+}
+
 // Short of memory, a rewrite that needs fresh room fails before it changes anything; one
 // that shortens the lines where they stand and then finds no room for its fast sort still
 // leaves them in order.
