@@ -13,6 +13,7 @@
 #include <bit>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <numeric>
 #include <optional>
 #include <vector>
@@ -133,18 +134,29 @@ public:
 
     struct Scratch;
 
-    // Finds where stretch j begins in each group, at or after where stretch `known` does,
-    // found before; none of them is merged yet. Found a few at a time as they are merged,
-    // the cuts are searched for while the stretches before them are written, not before
-    // the first is.
-    void Cut(std::size_t j, std::size_t known) {
+    // Finds where stretch j begins in each group, at or after where stretch j - 1 does,
+    // found before; neither is merged yet. Found as the stretches are merged, the cuts are
+    // searched for while the stretches before them are written, not before the first is;
+    // each search starts where the last cut stands, among lines the merge reads next.
+    void Cut(std::size_t j) {
         if (j == 0 || j >= stretches_)
             return;
         const std::size_t n = std::size_t(lines_.Count());
         const std::size_t groups = starts_.size();
         const std::string_view at = sample_[j * sample_.size() / stretches_];
         for (std::size_t g = 0; g < groups; ++g) {
-            std::size_t lo = cuts_[known * groups + g], hi = g + 1 < groups ? starts_[g + 1] : n;
+            std::size_t lo = cuts_[(j - 1) * groups + g];
+            std::size_t hi = g + 1 < groups ? starts_[g + 1] : n;
+            // Leaps from the last cut first: the cut is mostly a stretch's share of the group
+            // further on.
+            for (std::size_t step = 1; lo < hi; step *= 2) {
+                const std::size_t probe = std::min(hi - 1, lo + step - 1);
+                if (Compare(lines_[int(probe)], at, 0) >= 0) {
+                    hi = probe;
+                    break;
+                }
+                lo = probe + 1;
+            }
             while (lo < hi) {
                 const std::size_t mid = lo + (hi - lo) / 2;
                 if (Compare(lines_[int(mid)], at, 0) < 0)
@@ -180,10 +192,10 @@ public:
         views.resize(rows);
         keys.resize(rows);
         spans.resize(rows);
-        if (scratch.room < rows * (MaxTextLen + 2)) {
+        if (scratch.room < rows * (MaxTextLen + 2) + 64) {
             // Left uninitialised, only the pages the lines fill are taken; with room to
             // spare, as the stretches differ in size and new room is new pages to take.
-            scratch.room = 2 * rows * (MaxTextLen + 2);
+            scratch.room = 2 * rows * (MaxTextLen + 2) + 64;
             scratch.text.reset(new char[scratch.room]);
         }
         char* const text = scratch.text.get();
@@ -243,7 +255,12 @@ public:
             tree[0] = won[1];
         }
 
-        piece.Reserve(2 * std::size_t(used));
+        // The lines are copied in whole blocks of Chunk bytes, past their ends into the room
+        // the next line takes: the scratch buffer and the piece have room to spare after them.
+        constexpr std::size_t Chunk = 32;
+        piece.Reserve(2 * std::size_t(used) + Chunk);
+        char* const start = piece.Extend(std::size_t(used) + Chunk);
+        char* out = start;
         std::size_t previous = rows;
         for (;;) {
             std::size_t w = tree[0];
@@ -257,6 +274,11 @@ public:
                 h.key = Past;
             } else {
                 h.key = keys[h.at];
+                // The head's line is copied when it wins, mostly some matches later: asked
+                // for now, it is at hand by then.
+                const char* next = base + spans[h.at].at;
+                __builtin_prefetch(next);
+                __builtin_prefetch(next + spans[h.at].size - 1);
             }
             // The climbing key stays at hand and each node's key is read from its own head,
             // so no read waits for the match below it. The matches go either way at random:
@@ -279,8 +301,12 @@ public:
                 CompareAfterKey(lineOf(previous), lineOf(k)) == 0)
                 continue;
             previous = k;
-            std::memcpy(piece.Extend(spans[k].size), base + spans[k].at, spans[k].size);
+            const char* line = base + spans[k].at;
+            for (std::size_t b = 0; b < spans[k].size; b += Chunk)
+                std::memcpy(out + b, line + b, Chunk);
+            out += spans[k].size;
         }
+        piece.Shrink(std::size_t(used) + Chunk - std::size_t(out - start));
     }
 
 private:
@@ -541,20 +567,30 @@ void TFileNameOrderSave::Write(const std::function<void(std::string_view)>& writ
         return;
     GroupMerge& merge = *plan_->merge;
     if (merge.Usable()) {
-        const std::size_t batch = platform::WorkerCount();
-        std::vector<GroupMerge::Scratch> scratch(batch);
-        std::size_t next = 0;
-        platform::ProduceWhileWriting(
-            [&](std::vector<platform::TPiece>& pieces) {
-                const std::size_t n = std::min(batch, merge.Stretches() - next);
-                pieces.resize(n);
-                platform::ParallelFor(n, [&](std::size_t p) { merge.Cut(next + p + 1, next); });
-                platform::ParallelFor(
-                    n, [&](std::size_t p) { merge.Merge(next + p, scratch[p], pieces[p]); });
-                next += n;
-                return next < merge.Stretches();
+        // Each stretch's end is cut in turn, once the stretch before has been cut, by the
+        // one who merges it; the merges then run side by side, each in scratch room of its
+        // own, kept from one stretch to the next.
+        std::vector<std::unique_ptr<GroupMerge::Scratch>> free;
+        free.reserve(platform::WorkerCount() + 1u);
+        std::mutex mutex;
+        platform::MakeWhileWriting(
+            merge.Stretches(), [&](std::size_t j) { merge.Cut(j + 1); },
+            [&](std::size_t j, platform::TPiece& piece) {
+                std::unique_ptr<GroupMerge::Scratch> room;
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    if (!free.empty()) {
+                        room = std::move(free.back());
+                        free.pop_back();
+                    }
+                }
+                if (!room)
+                    room = std::make_unique<GroupMerge::Scratch>();
+                merge.Merge(j, *room, piece);
+                std::lock_guard<std::mutex> lock(mutex);
+                free.push_back(std::move(room));
             },
-            write, merge.Stretches());
+            write);
         return;
     }
     const std::vector<std::uint64_t> rows = FileNameOrderRows(lines, layout);

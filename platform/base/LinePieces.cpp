@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <mutex>
 #include <string>
@@ -125,6 +126,117 @@ void ProduceWhileWriting(const std::function<bool(std::vector<TPiece>& pieces)>&
             changed.notify_all();
             if (last)
                 break;
+        }
+    } catch (...) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stop = true;
+        }
+        changed.notify_all();
+        maker.join();
+        throw;
+    }
+    maker.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void MakeWhileWriting(std::size_t count, const std::function<void(std::size_t k)>& first,
+                      const std::function<void(std::size_t k, TPiece& piece)>& make,
+                      const std::function<void(std::string_view)>& write) {
+    if (count == 0)
+        return;
+    // A ring of pieces: piece k is made in place k % ring once piece k - ring is written.
+    const std::size_t ring =
+        std::min<std::size_t>(count, 2 * std::size_t(std::max(1u, WorkerCount())));
+    std::vector<TPiece> pieces(ring);
+    std::vector<std::size_t> made(ring, SIZE_MAX); // the piece each place holds, made whole
+    std::size_t written = 0;                       // the pieces written, in order
+    std::size_t begun = 0;                         // the pieces whose first step has ended
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool stop = false;
+    std::exception_ptr failure;
+
+    auto makeAll = [&] {
+        try {
+            ParallelFor(count, [&](std::size_t k) {
+                const std::size_t place = k % ring;
+                {
+                    std::unique_lock<std::mutex> lock(mutex);
+                    changed.wait(lock, [&] { return stop || (written + ring > k && begun == k); });
+                    if (stop)
+                        return;
+                }
+                try {
+                    first(k);
+                    {
+                        std::lock_guard<std::mutex> lock(mutex);
+                        begun = k + 1;
+                    }
+                    changed.notify_all();
+                    pieces[place].Clear();
+                    make(k, pieces[place]);
+                } catch (...) {
+                    {
+                        std::lock_guard<std::mutex> lock(mutex);
+                        stop = true;
+                    }
+                    changed.notify_all();
+                    throw;
+                }
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    made[place] = k;
+                }
+                changed.notify_all();
+            });
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(mutex);
+            failure = std::current_exception();
+            stop = true;
+            changed.notify_all();
+        }
+    };
+
+    std::thread maker;
+    try {
+        maker = std::thread(makeAll);
+    } catch (const std::system_error&) {
+        // Without a thread of its own each piece is made and written in turn.
+        TPiece piece;
+        for (std::size_t k = 0; k < count; ++k) {
+            first(k);
+            piece.Clear();
+            make(k, piece);
+            write(piece.View());
+            ReportProgress(k + 1, count);
+        }
+        return;
+    }
+
+    try {
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t place = k % ring;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                // A writer that waits for the pieces keeps the window painted meanwhile.
+                while (!changed.wait_for(lock, std::chrono::milliseconds(10),
+                                         [&] { return made[place] == k || failure; })) {
+                    lock.unlock();
+                    ProgressWaiting();
+                    lock.lock();
+                }
+                if (made[place] != k)
+                    break;
+            }
+            write(pieces[place].View());
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                written = k + 1;
+            }
+            changed.notify_all();
+            ReportProgress(k + 1, count);
         }
     } catch (...) {
         {

@@ -33,4 +33,14 @@ void ProduceWhileWriting(const std::function<bool(std::vector<TPiece>& pieces)>&
                          const std::function<void(std::string_view)>& write,
                          std::size_t pieces = 0);
 
+// Makes the pieces 0 to count - 1 on the cores, each as soon as a core is free and none
+// waiting for the others of a batch, while write takes them in order on the calling thread;
+// at most twice as many pieces as cores are held. For each k, first(k) runs once first(k - 1)
+// has ended, then make(k, piece) fills an empty piece, beside the others. What they or write
+// throw ends all and is passed on; after each piece written it reports the pieces written of
+// count.
+void MakeWhileWriting(std::size_t count, const std::function<void(std::size_t k)>& first,
+                      const std::function<void(std::size_t k, TPiece& piece)>& make,
+                      const std::function<void(std::string_view)>& write);
+
 } // namespace platform

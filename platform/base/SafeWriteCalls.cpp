@@ -100,6 +100,11 @@ public:
         wake_.notify_one();
     }
 
+    bool Started() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return thread_.joinable();
+    }
+
     // Waits for the flush under way, keeping a window painted meanwhile; none is started
     // after it. False when one failed.
     bool Finish() {
@@ -153,7 +158,7 @@ public:
         if (failed_)
             return;
         // A large piece goes out as it is, not copied through the buffer.
-        if (bytes.size() >= BufferSize) {
+        if (bytes.size() >= DirectFrom) {
             if (!buffer_.empty())
                 Flush();
             if (!failed_)
@@ -182,6 +187,14 @@ private:
         hash_.Add(data, size);
         failed_ = !WriteAt(fd_, data, size, size_);
         size_ += off_t(size);
+        // In a large file each write is sent on its way at once, so the disk is kept busy
+        // between the flushes and the flush under way at the end finds less to wait for.
+        // Only a request too: one the seam fails leaves the bytes to the flushes.
+        if (!failed_ && behind_.Started())
+            Sys(TSysCall::SyncRange, [&] {
+                return ::sync_file_range(fd_, size_ - off_t(size), off_t(size),
+                                         SYNC_FILE_RANGE_WRITE);
+            });
         // Only a request, which the seam may refuse: the flush at the end stays.
         if (!failed_ && size_ - started_ >= WriteBehind) {
             started_ = size_;
@@ -190,6 +203,9 @@ private:
         }
     }
     static constexpr off_t WriteBehind = off_t(8) << 20;
+    // The pieces that savers make on the cores are a few hundred kilobytes: a copy of each
+    // through the buffer would cost the writing thread more than the write call saved.
+    static constexpr std::size_t DirectFrom = BufferSize / 4;
     int fd_;
     off_t started_ = 0;
     std::string buffer_;

@@ -233,6 +233,8 @@ public:
         return *this;
     }
     TPiece& Append(char c) { return Append(std::string_view(&c, 1)); }
+    // Gives the last `count` bytes back, of an Extend that was not filled whole.
+    void Shrink(std::size_t count) { size_ -= count; }
     // The next `count` bytes, added to the piece for the caller to fill.
     char* Extend(std::size_t count) {
         if (capacity_ - size_ < count)

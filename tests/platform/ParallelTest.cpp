@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/base/Parallel.h"
 
+#include "platform/base/LinePieces.h"
 #include "platform/base/Progress.h"
 #include "platform/base/TextCompare.h"
 #include "platform/base/TextSort.h"
@@ -178,6 +179,65 @@ TEST(ParallelTest, ASortLeftToThePoolGivesTheSameOrder) {
     };
     for (const bool firstOfEquals : {false, true})
         EXPECT_EQ(sorted(true, firstOfEquals), sorted(false, firstOfEquals));
+}
+
+// Pieces made as the cores come free reach the writer in their order, each first step after
+// the one before it; a failure in making or in writing any of them ends the others and
+// comes out, the pieces before it written, none after.
+TEST(ParallelTest, PiecesMadeAsTheCoresComeFreeAreWrittenInTheirOrder) {
+    constexpr std::size_t Count = 300;
+    struct Case {
+        const char* name;
+        std::size_t makeFails, writeFails; // Count: none
+    } cases[] = {
+        {"none fails", Count, Count},    {"the first piece's making", 0, Count},
+        {"a making midway", 137, Count}, {"the first write", Count, 0},
+        {"a write midway", Count, 211},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::size_t> firsts;
+        std::vector<std::string> written;
+        std::atomic<bool> overlapping{false};
+        std::atomic<int> inFirst{0};
+        auto run = [&] {
+            MakeWhileWriting(
+                Count,
+                [&](std::size_t k) {
+                    if (inFirst.fetch_add(1) != 0)
+                        overlapping = true;
+                    firsts.push_back(k);
+                    inFirst.fetch_sub(1);
+                },
+                [&](std::size_t k, TPiece& piece) {
+                    if (k % 7 == 0)
+                        std::this_thread::sleep_for(std::chrono::microseconds(200));
+                    if (k == c.makeFails)
+                        throw std::runtime_error("make");
+                    piece.Append(std::to_string(k));
+                },
+                [&](std::string_view piece) {
+                    if (written.size() == c.writeFails)
+                        throw std::runtime_error("write");
+                    written.emplace_back(piece);
+                });
+        };
+        const std::size_t fails = std::min(c.makeFails, c.writeFails);
+        if (fails == Count)
+            EXPECT_NO_THROW(run());
+        else
+            EXPECT_THROW(run(), std::runtime_error);
+        EXPECT_FALSE(overlapping);
+        for (std::size_t k = 0; k < firsts.size(); ++k)
+            EXPECT_EQ(firsts[k], k);
+        // The pieces made beside the one that failed may be written or not.
+        if (c.makeFails < Count)
+            EXPECT_LE(written.size(), fails);
+        else
+            EXPECT_EQ(written.size(), fails);
+        for (std::size_t k = 0; k < written.size(); ++k)
+            EXPECT_EQ(written[k], std::to_string(k));
+    }
 }
 
 } // namespace
