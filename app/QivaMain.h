@@ -163,6 +163,9 @@ public:
     // over it, so the catalog shown has no name; the settings remember it for the next start
     // until another catalog, or a new one, takes its place.
     std::string UnreadCatalogName;
+    // The catalog the settings named while it is still being read ahead: it is taken once
+    // the other forms are made, so they are made while the reading ends.
+    std::string PendingCatalogName;
     // The catalog the settings file remembers at closing.
     std::string RememberedCatalogName() const;
     std::unique_ptr<TStringList> GroupList;
@@ -180,6 +183,9 @@ public:
 
     // Life of the window (QivaMainStartupShutdown.cpp)
     void FormCreate() override;
+    // Opens the catalog FormCreate left to the reading ahead, if any; as FormCreate, leaves
+    // an unread one remembered apart and throws what reading it threw.
+    void LoadPendingCatalog();
     void FormShow() override;
     void FormCloseQuery(bool& canClose) override;
     void FormClose() override;

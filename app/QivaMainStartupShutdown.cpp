@@ -5,6 +5,7 @@
 #include "app/CommandLine.h"
 #include "app/ErrorBox.h"
 #include "dialogs/QivaGLst.h"
+#include "platform/base/EarlyLines.h"
 #include "platform/ui/Application.h"
 
 #include <filesystem>
@@ -77,6 +78,8 @@ void TMainWnd::FormCreate() {
             NotThere(GroupFileName(stored)) && !folder.empty() && !NotThere(folder)) {
             Settings.FileName = stored;
             ApplySettings();
+        } else if (platform::ReadingAhead(stored)) {
+            PendingCatalogName = stored;
         } else
             LoadCatalog(stored, Settings.CatType);
     } catch (...) {
@@ -89,7 +92,24 @@ void TMainWnd::FormCreate() {
     installIdle();
 }
 
+void TMainWnd::LoadPendingCatalog() {
+    if (PendingCatalogName.empty())
+        return;
+    const std::string stored = PendingCatalogName;
+    try {
+        LoadCatalog(stored, Settings.CatType);
+    } catch (...) {
+        if (Settings.FileName.empty())
+            UnreadCatalogName = stored;
+        PendingCatalogName.clear();
+        throw;
+    }
+    PendingCatalogName.clear();
+}
+
 std::string TMainWnd::RememberedCatalogName() const {
+    if (!PendingCatalogName.empty())
+        return PendingCatalogName;
     return Settings.FileName.empty() ? UnreadCatalogName : Settings.FileName;
 }
 

@@ -4,6 +4,7 @@
 // opened in place of the last one.
 #include "app/AllForms.h"
 #include "app/CommandLine.h"
+#include "app/QivaMain.h"
 #include "core/BuildInfo.h"
 #include "platform/base/EarlyLines.h"
 #include "platform/ui/Application.h"
@@ -37,6 +38,9 @@ int main(int argc, char** argv) {
     Application.DesktopFileName = DesktopFileId;
     Application.Initialize(argc, argv);
     CreateAllForms();
+    // The main window's creation left the catalog read ahead to be taken here, after the
+    // other forms: its error box, if any, still comes before the window shows.
+    Application.Dispatch([] { MainWnd->LoadPendingCatalog(); });
     platform::DropEarlyLines();
     Application.Run();
     return 0;

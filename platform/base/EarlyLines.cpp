@@ -80,6 +80,10 @@ void StartEarlyLines(const std::string& path) {
     Pending = std::move(ahead);
 }
 
+bool ReadingAhead(const std::string& path) {
+    return Pending && Pending->path == path;
+}
+
 void DropEarlyLines() {
     Pending.reset();
 }

@@ -14,6 +14,8 @@ namespace platform {
 
 // Ends any reading ahead there is and starts one of path; none for an empty path.
 void StartEarlyLines(const std::string& path);
+// Whether a reading ahead of path is under way or done and not yet taken.
+bool ReadingAhead(const std::string& path);
 // Waits for the reading ahead and lets it go.
 void DropEarlyLines();
 

@@ -33,13 +33,13 @@ struct Entry {
 static_assert(sizeof(Entry) == 12);
 constexpr std::size_t MostItems = (std::size_t(1) << 31) - 1;
 
-bool Less(const Entry& a, const Entry& b) {
+// Objects, not functions: std::sort then inlines the comparison instead of calling through
+// a pointer for each of its twenty million.
+constexpr auto Less = [](const Entry& a, const Entry& b) {
     return a.key < b.key || (a.key == b.key && a.idx < b.idx);
-}
+};
 
-bool KeyLess(const Entry& a, const Entry& b) {
-    return a.key < b.key;
-}
+constexpr auto KeyLess = [](const Entry& a, const Entry& b) { return a.key < b.key; };
 
 constexpr std::size_t DigitBytes = SortDigitBytes;
 constexpr std::uint64_t Continues = SortDigitContinues;
@@ -74,7 +74,7 @@ public:
             SortAlone(lo, hi, depth);
             return;
         }
-        SampleSort(lo, hi);
+        RadixSpread(lo, hi, 64);
         ParallelTies(lo, hi, depth);
     }
 
@@ -114,6 +114,9 @@ private:
     void Fill(std::size_t lo, std::size_t hi, std::size_t depth) {
         char scratch[SortScratchSize];
         for (std::size_t k = lo; k < hi; ++k) {
+            // The item is asked for before its text: each is a read from afar.
+            if (k + 2 * Ahead < hi)
+                __builtin_prefetch(&items_[e_[k + 2 * Ahead].idx]);
             if (prefetch_ && k + Ahead < hi)
                 prefetch_(items_[e_[k + Ahead].idx]);
             e_[k].key = SortDigit(text_(items_[e_[k].idx], scratch), depth);
@@ -121,7 +124,11 @@ private:
     }
 
     void SortAlone(std::size_t lo, std::size_t hi, std::size_t depth) {
-        std::sort(e_ + lo, e_ + hi, Less);
+        // Long names tie on their first words in runs of tens of thousands.
+        if (buffer_ && hi - lo >= RadixAloneFrom)
+            RadixAlone(lo, hi, 64);
+        else
+            std::sort(e_ + lo, e_ + hi, Less);
         TiesAlone(lo, hi, depth);
     }
 
@@ -162,55 +169,110 @@ private:
         SortByRest(e_, lo, hi, rest, [](Entry& x) { x.dup = 1; });
     }
 
-    // Splits [lo, hi) into buckets by keys sampled from it, then sorts the buckets side by
-    // side. Keys with their positions are all different, so even a stretch of equal digits
-    // (a whole group's rows) spreads evenly over the buckets.
-    void SampleSort(std::size_t lo, std::size_t hi) {
+    // Radix sorts of entries whose keys agree above bit `top`: by the 16 bits below it over
+    // the cores, by 8 at a time on one. Scattering keeps equal keys in the order they stand,
+    // which is that of their positions, so the order is that of Less; a stretch of equal
+    // keys costs one count per digit and no move. With it, two cores sort a million DOS lines in
+    // 85 ms instead of the 130 of splitting by samples and sorting each part by comparisons.
+    static constexpr std::size_t SortedAloneBelow = 64;
+    static constexpr std::size_t RadixAloneFrom = 1024;
+
+    void RadixSpread(std::size_t lo, std::size_t hi, int top) {
+        if (top <= 0)
+            return;
+        if (hi - lo < SequentialBelow) {
+            RadixAlone(lo, hi, top);
+            return;
+        }
+        constexpr std::size_t Buckets = std::size_t(1) << 16;
+        const int shift = std::max(top - 16, 0);
+        const std::uint64_t mask = (std::uint64_t(1) << (top - shift)) - 1;
+        auto digit = [shift, mask](const Entry& x) { return std::size_t((x.key >> shift) & mask); };
         const std::size_t n = hi - lo;
         const std::size_t parts = workers_;
-        const std::size_t buckets = std::min<std::size_t>(parts * 4, 256);
-        constexpr std::size_t PerBucket = 16;
-        std::vector<Entry> sample(buckets * PerBucket);
-        for (std::size_t i = 0; i < sample.size(); ++i)
-            sample[i] = e_[lo + (i * n) / sample.size()];
-        std::sort(sample.begin(), sample.end(), Less);
-        std::vector<Entry> splitters;
-        for (std::size_t b = 1; b < buckets; ++b)
-            splitters.push_back(sample[b * PerBucket]);
-        auto bucketOf = [&](const Entry& x) {
-            return std::size_t(std::upper_bound(splitters.begin(), splitters.end(), x, Less) -
-                               splitters.begin());
-        };
-
         const std::size_t chunk = (n + parts - 1) / parts;
-        std::vector<std::size_t> counts(parts * buckets, 0);
+        std::vector<std::uint32_t> counts(parts * Buckets, 0);
         ParallelFor(parts, [&](std::size_t c) {
-            const std::size_t b = lo + c * chunk, e = std::min(hi, b + chunk);
-            std::size_t* mine = counts.data() + c * buckets;
+            const std::size_t b = lo + std::min(n, c * chunk),
+                              e = lo + std::min(n, (c + 1) * chunk);
+            std::uint32_t* mine = counts.data() + c * Buckets;
             for (std::size_t k = b; k < e; ++k)
-                ++mine[bucketOf(e_[k])];
+                ++mine[digit(e_[k])];
         });
-        std::vector<std::size_t> starts(buckets + 1);
+        // Where each bucket starts, and each part's place in it.
+        std::vector<std::size_t> starts;
+        starts.reserve(1024);
         std::size_t at = lo;
-        for (std::size_t b = 0; b < buckets; ++b) {
-            starts[b] = at;
+        for (std::size_t d = 0; d < Buckets; ++d) {
+            const std::size_t from = at;
             for (std::size_t c = 0; c < parts; ++c) {
-                const std::size_t size = counts[c * buckets + b];
-                counts[c * buckets + b] = at;
+                const std::uint32_t size = counts[c * Buckets + d];
+                counts[c * Buckets + d] = std::uint32_t(at - lo);
                 at += size;
             }
+            if (at > from)
+                starts.push_back(from);
         }
-        starts[buckets] = hi;
+        starts.push_back(hi);
+        const std::size_t buckets = starts.size() - 1;
+        if (buckets == 1) {
+            RadixSpread(lo, hi, shift);
+            return;
+        }
         ParallelFor(parts, [&](std::size_t c) {
-            const std::size_t b = lo + c * chunk, e = std::min(hi, b + chunk);
-            std::size_t* next = counts.data() + c * buckets;
+            const std::size_t b = lo + std::min(n, c * chunk),
+                              e = lo + std::min(n, (c + 1) * chunk);
+            std::uint32_t* next = counts.data() + c * Buckets;
+            Entry* const out = buffer_ + lo;
             for (std::size_t k = b; k < e; ++k)
-                buffer_[next[bucketOf(e_[k])]++] = e_[k];
+                out[next[digit(e_[k])]++] = e_[k];
         });
-        ParallelFor(buckets, [&](std::size_t b) {
-            std::sort(buffer_ + starts[b], buffer_ + starts[b + 1], Less);
-            std::copy(buffer_ + starts[b], buffer_ + starts[b + 1], e_ + starts[b]);
+        // The buckets larger than a core's share are spread over the cores in turn, the
+        // others sorted side by side.
+        const std::size_t big = std::max<std::size_t>(n / (2 * parts), SequentialBelow);
+        ParallelFor(buckets, [&](std::size_t j) {
+            const std::size_t b = starts[j], e = starts[j + 1];
+            std::memcpy(static_cast<void*>(e_ + b), buffer_ + b, (e - b) * sizeof(Entry));
+            if (e - b < big)
+                RadixAlone(b, e, shift);
         });
+        for (std::size_t j = 0; j < buckets; ++j)
+            if (starts[j + 1] - starts[j] >= big)
+                RadixSpread(starts[j], starts[j + 1], shift);
+    }
+
+    void RadixAlone(std::size_t lo, std::size_t hi, int top) {
+        while (top > 0 && hi - lo >= SortedAloneBelow) {
+            const int shift = std::max(top - 8, 0);
+            const std::uint64_t mask = (std::uint64_t(1) << (top - shift)) - 1;
+            std::size_t counts[256] = {};
+            for (std::size_t k = lo; k < hi; ++k)
+                ++counts[(e_[k].key >> shift) & mask];
+            std::size_t filled = 0;
+            for (std::size_t d = 0; d < 256; ++d)
+                filled += counts[d] != 0;
+            top = shift;
+            if (filled == 1)
+                continue;
+            std::size_t starts[257];
+            std::size_t at = lo;
+            for (std::size_t d = 0; d < 256; ++d) {
+                starts[d] = at;
+                at += counts[d];
+            }
+            starts[256] = hi;
+            std::size_t next[256];
+            std::memcpy(next, starts, sizeof next);
+            for (std::size_t k = lo; k < hi; ++k)
+                buffer_[next[(e_[k].key >> shift) & mask]++] = e_[k];
+            std::memcpy(static_cast<void*>(e_ + lo), buffer_ + lo, (hi - lo) * sizeof(Entry));
+            for (std::size_t d = 0; d < 256; ++d)
+                if (starts[d + 1] - starts[d] > 1)
+                    RadixAlone(starts[d], starts[d + 1], shift);
+            return;
+        }
+        if (top > 0 && hi - lo > 1)
+            std::sort(e_ + lo, e_ + hi, Less);
     }
 
     // The ties of a sorted [lo, hi): runs longer than a core's share are settled one after

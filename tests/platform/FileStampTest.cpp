@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/base/FileStamp.h"
+#include "platform/base/FileErrors.h"
 #include "platform/base/ReadFile.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +121,42 @@ TEST_F(FileStampTest, OnlyOtherBytesOrAnotherFileCountAsAChange) {
         c.act(path_, dir_);
         EXPECT_EQ(ChangedSince(stamp, path_), c.changed);
     }
+}
+
+// A large file is read through a mapping of it: the same bytes and stamp as read piece by
+// piece, and a file cut short while it is read fails the reading instead of the program.
+TEST_F(FileStampTest, ALargeFileReadsTheSameAndOneCutShortFailsTheReading) {
+    std::string bytes;
+    std::mt19937 random(7);
+    while (bytes.size() < (std::size_t(12) << 20))
+        bytes += "LINE" + std::to_string(random()) + "\r\n";
+    Spit(path_, bytes);
+    TFileStamp stamp;
+    EXPECT_EQ(ReadWholeFile(path_, &stamp), bytes);
+    EXPECT_EQ(stamp.Size, off_t(bytes.size()));
+    EXPECT_EQ(stamp.Hash, StampOfFile(path_).Hash);
+    TContentHash hash;
+    hash.Add(bytes.data(), bytes.size());
+    EXPECT_EQ(stamp.Hash, hash.Value());
+
+    std::size_t pieces = 0;
+    EXPECT_THROW(ReadRegularFile(
+                     path_,
+                     [&](const char* data, std::size_t size) {
+                         if (pieces++ == 0) {
+                             EXPECT_EQ(::truncate(path_.c_str(), 1 << 20), 0);
+                         }
+                         // Every byte looked at, also those past the new end.
+                         std::size_t sum = 0;
+                         for (std::size_t i = 0; i < size; i += 512)
+                             sum += std::size_t(static_cast<unsigned char>(data[i]));
+                         return sum != std::size_t(-1);
+                     },
+                     &stamp),
+                 EReadError);
+    EXPECT_GT(pieces, 1u);
+    // The file as it is now reads whole again.
+    EXPECT_EQ(ReadWholeFile(path_, &stamp), bytes.substr(0, 1 << 20));
 }
 
 TEST_F(FileStampTest, AFileThatWasNotThereChangesWhenItComes) {
