@@ -203,6 +203,9 @@ bool ReadFile(const std::string& path, const std::function<bool(const char*, std
             }
             if (mapping.Torn())
                 throw EReadError(path);
+            // The reader has its copy: the pages go, or the file would be held twice in
+            // memory at the peak of the reading.
+            ::madvise(const_cast<char*>(piece), std::size_t(n), MADV_DONTNEED);
             ReportProgress(done, fileSize);
         }
         if (mapping.Torn())
