@@ -170,10 +170,11 @@ private:
     }
 
     // Radix sorts of entries whose keys agree above bit `top`: by the 16 bits below it over
-    // the cores, by 8 at a time on one. Scattering keeps equal keys in the order they stand,
-    // which is that of their positions, so the order is that of Less; a stretch of equal
-    // keys costs one count per digit and no move. With it, two cores sort a million DOS lines in
-    // 85 ms instead of the 130 of splitting by samples and sorting each part by comparisons.
+    // two cores (8 over more), by 8 at a time on one. Scattering keeps equal keys in the order
+    // they stand, which is that of their positions, so the order is that of Less; a stretch of
+    // equal keys costs one count per digit and no move. With it, two cores sort a million DOS
+    // lines in 85 ms instead of the 130 of splitting by samples and sorting each part by
+    // comparisons.
     static constexpr std::size_t SortedAloneBelow = 64;
     static constexpr std::size_t RadixAloneFrom = 1024;
 
@@ -184,36 +185,53 @@ private:
             RadixAlone(lo, hi, top);
             return;
         }
-        constexpr std::size_t Buckets = std::size_t(1) << 16;
-        const int shift = std::max(top - 16, 0);
-        const std::uint64_t mask = (std::uint64_t(1) << (top - shift)) - 1;
-        auto digit = [shift, mask](const Entry& x) { return std::size_t((x.key >> shift) & mask); };
         const std::size_t n = hi - lo;
         const std::size_t parts = workers_;
+        // Fewer buckets where there are more parts: each part scatters to every bucket, and
+        // from three cores on 256 buckets sort a million lines faster than 65536 (15 cores:
+        // 0.11 s against 0.41 for long names).
+        const int bits = parts <= 2 ? 16 : 8;
+        const std::size_t slots = std::size_t(1) << bits;
+        const int shift = std::max(top - bits, 0);
+        const std::uint64_t mask = (std::uint64_t(1) << (top - shift)) - 1;
+        auto digit = [shift, mask](const Entry& x) { return std::size_t((x.key >> shift) & mask); };
         const std::size_t chunk = (n + parts - 1) / parts;
-        std::vector<std::uint32_t> counts(parts * Buckets, 0);
+        std::vector<std::uint32_t> counts(parts * slots, 0);
         ParallelFor(parts, [&](std::size_t c) {
             const std::size_t b = lo + std::min(n, c * chunk),
                               e = lo + std::min(n, (c + 1) * chunk);
-            std::uint32_t* mine = counts.data() + c * Buckets;
+            std::uint32_t* mine = counts.data() + c * slots;
             for (std::size_t k = b; k < e; ++k)
                 ++mine[digit(e_[k])];
         });
-        // Where each bucket starts, and each part's place in it.
+        // Where each bucket starts, and each part's place in it. The counts are walked part by
+        // part, never across the parts digit by digit: that stride misses the cache at every
+        // step, and on many cores took longer than the sort.
+        std::vector<std::uint32_t> place(slots, 0);
+        for (std::size_t c = 0; c < parts; ++c) {
+            const std::uint32_t* mine = counts.data() + c * slots;
+            for (std::size_t d = 0; d < slots; ++d)
+                place[d] += mine[d];
+        }
         std::vector<std::size_t> starts;
         starts.reserve(1024);
-        std::size_t at = lo;
-        for (std::size_t d = 0; d < Buckets; ++d) {
-            const std::size_t from = at;
-            for (std::size_t c = 0; c < parts; ++c) {
-                const std::uint32_t size = counts[c * Buckets + d];
-                counts[c * Buckets + d] = std::uint32_t(at - lo);
-                at += size;
-            }
-            if (at > from)
-                starts.push_back(from);
+        std::uint32_t at = 0;
+        for (std::size_t d = 0; d < slots; ++d) {
+            const std::uint32_t size = place[d];
+            place[d] = at;
+            if (size > 0)
+                starts.push_back(lo + at);
+            at += size;
         }
         starts.push_back(hi);
+        for (std::size_t c = 0; c < parts; ++c) {
+            std::uint32_t* mine = counts.data() + c * slots;
+            for (std::size_t d = 0; d < slots; ++d) {
+                const std::uint32_t size = mine[d];
+                mine[d] = place[d];
+                place[d] += size;
+            }
+        }
         const std::size_t buckets = starts.size() - 1;
         if (buckets == 1) {
             RadixSpread(lo, hi, shift);
@@ -222,7 +240,7 @@ private:
         ParallelFor(parts, [&](std::size_t c) {
             const std::size_t b = lo + std::min(n, c * chunk),
                               e = lo + std::min(n, (c + 1) * chunk);
-            std::uint32_t* next = counts.data() + c * Buckets;
+            std::uint32_t* next = counts.data() + c * slots;
             Entry* const out = buffer_ + lo;
             for (std::size_t k = b; k < e; ++k)
                 out[next[digit(e_[k])]++] = e_[k];
